@@ -1,0 +1,149 @@
+// One scan step per card, and a whole-band SF16-FMR station search, through the real BRENLO
+// executable (socket path) and through the in-process host: time and TUNE$ requests per step.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "core/CardFmd2.h"
+#include "core/CardFmr.h"
+#include "core/TunerClock.h"
+#include "core/TunerControl.h"
+#include "core/TunerGlobals.h"
+#include "platform/dos/DosCalls.h"
+#include "platform/machine/MachineOptions.h"
+#include "tests/support/BrenloProcess.h"
+#include "tests/support/HostDos.h"
+
+namespace {
+
+// Passes every call on and counts the control requests.
+class CountingDos : public dos::DosApi {
+  public:
+    explicit CountingDos(dos::DosApi& inner) : inner_(inner) {}
+
+    dos::APIRET DosOpen(const char* name, dos::HFILE* handle, dos::ULONG* action, dos::ULONG fileSize,
+                        dos::ULONG attribute, dos::ULONG openFlag, dos::ULONG openMode, void* ea) override {
+        return inner_.DosOpen(name, handle, action, fileSize, attribute, openFlag, openMode, ea);
+    }
+    dos::APIRET DosDevIOCtl(dos::HFILE handle, dos::ULONG category, dos::ULONG function, void* param,
+                            dos::ULONG paramMax, dos::ULONG* paramInOut, void* data, dos::ULONG dataMax,
+                            dos::ULONG* dataInOut) override {
+        ++requests;
+        return inner_.DosDevIOCtl(handle, category, function, param, paramMax, paramInOut, data, dataMax,
+                                  dataInOut);
+    }
+    dos::APIRET DosClose(dos::HFILE handle) override { return inner_.DosClose(handle); }
+    dos::APIRET DosSleep(dos::ULONG milliseconds) override { return inner_.DosSleep(milliseconds); }
+
+    std::uint64_t requests = 0;
+
+  private:
+    dos::DosApi& inner_;
+};
+
+const char* cardName(std::int16_t cardType) {
+    static constexpr const char* kNames[] = {"fmi", "fmd2", "fmr"};
+    return kNames[cardType];
+}
+
+// The card's part of one scan step, from 95.0 MHz (no station there in the built-in band):
+// SF16-FMP/FMI and SF16-FMR tune twice (the window's tune and the scan thread's) and test;
+// SF16-FMD2 seeks with the card, then the window tunes to where it stopped.
+void scanStep(std::int16_t cardType) {
+    double frequency = 95.0;
+    switch (cardType) {
+    case 0:
+        TunerSetFrequency(frequency, false);
+        benchmark::DoNotOptimize(TunerSetFrequency(frequency, false));
+        break;
+    case 1:
+        Fmd2SeekUp(frequency);
+        TunerSetFrequency(frequency, false);
+        break;
+    default:
+        TunerSetFrequency(frequency, false);
+        TunerSetFrequency(frequency, false);
+        benchmark::DoNotOptimize(FmrStationPresent());
+        break;
+    }
+}
+
+void runSteps(benchmark::State& state, dos::DosApi& target, const std::function<void()>& step) {
+    CountingDos counting(target);
+    dos::setCurrentDos(&counting);
+    for (auto _ : state) {
+        step();
+    }
+    dos::setCurrentDos(nullptr);
+    state.counters["requests/step"] =
+        benchmark::Counter(static_cast<double>(counting.requests) / static_cast<double>(state.iterations()));
+}
+
+void prepare(std::int16_t cardType) {
+    ResetTunerGlobals();
+    SetTunerClock(nullptr);
+    CardType = cardType;
+}
+
+// Through the socket to the real BRENLO, with the real waits and pauses.
+void BM_ScanStepBrenlo(benchmark::State& state) {
+    const auto cardType = static_cast<std::int16_t>(state.range(0));
+    testsupport::BrenloProcess brenlo({"--card", cardName(cardType)});
+    ::setenv("TUNE_DEVICE_DIR", brenlo.deviceDir().c_str(), 1);
+    prepare(cardType);
+    runSteps(state, dos::systemDos(), [&] { scanStep(cardType); });
+    state.SetLabel(cardName(cardType));
+}
+BENCHMARK(BM_ScanStepBrenlo)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+// The SF16-FMR step alone settles into many iterations: its cost is the requests themselves.
+void BM_FmrScanStepBrenlo(benchmark::State& state) {
+    testsupport::BrenloProcess brenlo({"--card", "fmr"});
+    ::setenv("TUNE_DEVICE_DIR", brenlo.deviceDir().c_str(), 1);
+    prepare(2);
+    runSteps(state, dos::systemDos(), [] { scanStep(2); });
+}
+BENCHMARK(BM_FmrScanStepBrenlo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole SF16-FMR band, 71.7 to 108.0 MHz in 363 steps of tune and station test.
+void bandSearch(benchmark::State& state) {
+    int stations = 0;
+    for (int step = 1; step <= 363; ++step) {
+        const double frequency = 71.7 + step * 0.1;
+        TunerSetFrequency(frequency, false);
+        stations += FmrStationPresent() ? 1 : 0;
+    }
+    state.counters["stations"] = stations;
+}
+
+void BM_FmrBandSearchBrenlo(benchmark::State& state) {
+    testsupport::BrenloProcess brenlo({"--card", "fmr"});
+    ::setenv("TUNE_DEVICE_DIR", brenlo.deviceDir().c_str(), 1);
+    prepare(2);
+    runSteps(state, dos::systemDos(), [&] { bandSearch(state); });
+    state.counters["requests/search"] = state.counters["requests/step"];
+    state.counters.erase("requests/step");
+}
+BENCHMARK(BM_FmrBandSearchBrenlo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same search on the in-process host: the driver and the card without the socket.
+void BM_FmrBandSearchInProcess(benchmark::State& state) {
+    testsupport::HostDos host("BRENLO", machine::makeTunerCard({"fmr", ""}, machine::EmulatedPc::kTunerPort));
+    prepare(2);
+    runSteps(state, host, [&] { bandSearch(state); });
+    state.counters["requests/search"] = state.counters["requests/step"];
+    state.counters.erase("requests/step");
+}
+BENCHMARK(BM_FmrBandSearchInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,121 @@
+// BRENLO: the host and the driver in one program. Starting it boots the driver with the boot line
+// built from the command line; it then serves TUNE$ until SIGTERM or SIGINT.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <variant>
+
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include "BrenloDriver.h"
+#include "CallerMemory.h"
+#include "DeviceDirectory.h"
+#include "DeviceHost.h"
+#include "FdMessageOutput.h"
+#include "HostOptions.h"
+#include "SocketServer.h"
+#include "StateText.h"
+#include "platform/machine/DevPortBus.h"
+#include "platform/machine/EmulatedPc.h"
+
+namespace {
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "BRENLO: %s\n", message.c_str());
+    return 1;
+}
+
+// SIGTERM and SIGINT arrive through a descriptor the socket loop polls.
+int stopSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    if (sigprocmask(SIG_BLOCK, &signals, nullptr) != 0) {
+        return -1;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    return ::signalfd(-1, &signals, SFD_CLOEXEC);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int stopFd = stopSignals();
+    if (stopFd < 0) {
+        return fail("cannot catch SIGTERM and SIGINT");
+    }
+    const auto parsed = devhost::parseHostOptions({argv, argv + argc});
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "BRENLO: %s\n%s", error->c_str(), devhost::usageText().c_str());
+        return 2;
+    }
+    const auto& options = std::get<devhost::HostOptions>(parsed);
+
+    const std::string dir = devhost::resolveDeviceDir(options.deviceDir);
+    if (const std::string error = devhost::prepareDeviceDir(dir); !error.empty()) {
+        return fail(error);
+    }
+    std::string error;
+    const int lockFd = devhost::lockDeviceDir(dir, error);
+    if (lockFd < 0) {
+        return fail(error);
+    }
+
+    std::unique_ptr<machine::TracingPortBus> ports;
+    machine::EmulatedPc* pc = nullptr;
+    if (options.hardware == devhost::HostOptions::Hardware::Emulated) {
+        auto emulated = std::make_unique<machine::EmulatedPc>(
+            machine::makeTunerCard(options.machine, machine::EmulatedPc::kTunerPort));
+        pc = emulated.get();
+        ports = std::move(emulated);
+    } else {
+        try {
+            ports = std::make_unique<machine::DevPortBus>();
+        } catch (const std::system_error& cause) {
+            return fail(std::string(cause.what()) + " (real ports need root)");
+        }
+    }
+
+    devhost::CallerMemory memory;
+    devhost::FdMessageOutput messages;
+    brenlo::BrenloDriver driver(*ports, messages, memory);
+    devhost::DeviceHost host(driver, memory);
+    host.boot(devhost::initText(options));
+
+    const std::string devicePath = dir + "/" + devhost::kDeviceName;
+    const std::string inspectPath = dir + "/" + devhost::kInspectName;
+    int inspectFd = -1;
+    if (pc != nullptr) {
+        inspectFd = devhost::listenSeqPacket(inspectPath, error);
+        if (inspectFd < 0) {
+            return fail(error);
+        }
+    }
+    const int deviceFd = devhost::listenSeqPacket(devicePath, error);
+    if (deviceFd < 0) {
+        ::unlink(inspectPath.c_str());
+        return fail(error);
+    }
+
+    {
+        devhost::SocketServer server(host, deviceFd, inspectFd, [&] {
+            auto state = pc->snapshot();
+            driver.describe(state);
+            return devhost::stateText(state);
+        });
+        server.run(stopFd);
+    }
+    host.shutdown();
+    ::unlink(devicePath.c_str());
+    ::close(deviceFd);
+    if (inspectFd >= 0) {
+        ::unlink(inspectPath.c_str());
+        ::close(inspectFd);
+    }
+    ::close(lockFd);
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "SocketServer.h"
+
+#include <array>
+#include <cerrno>
+#include <string_view>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/dos/TuneWire.h"
+
+namespace devhost {
+namespace {
+
+// One whole message, or -1 when the peer left, failed or sent more than limit (the real length of a
+// longer message is reported through MSG_TRUNC).
+ssize_t receiveMessage(int fd, std::uint8_t* buffer, std::size_t limit) {
+    ssize_t received = 0;
+    do {
+        received = ::recv(fd, buffer, limit + 1, MSG_DONTWAIT | MSG_TRUNC);
+    } while (received < 0 && errno == EINTR);
+    if (received <= 0 || static_cast<std::size_t>(received) > limit) {
+        return -1;
+    }
+    return received;
+}
+
+// A client that does not read its answers is not waited for.
+bool sendMessage(int fd, const void* bytes, std::size_t size) {
+    ssize_t sent = 0;
+    do {
+        sent = ::send(fd, bytes, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(size);
+}
+
+} // namespace
+
+SocketServer::SocketServer(DeviceHost& host, int deviceListener, int inspectListener,
+                           std::function<std::string()> inspect)
+    : host_(host), deviceListener_(deviceListener), inspectListener_(inspectListener),
+      inspect_(std::move(inspect)) {}
+
+SocketServer::~SocketServer() {
+    while (!connections_.empty()) {
+        drop(connections_.size() - 1);
+    }
+}
+
+void SocketServer::run(int stopFd) {
+    constexpr std::size_t kFirst = 3; // stop, device listener, inspection listener; then connections
+    std::vector<pollfd> polled;
+    bool changed = true;
+    for (;;) {
+        if (changed) {
+            const bool room = connections_.size() < kMaxConnections;
+            polled.assign({{stopFd, POLLIN, 0},
+                           {room ? deviceListener_ : -1, POLLIN, 0},
+                           {room ? inspectListener_ : -1, POLLIN, 0}});
+            for (const Connection& connection : connections_) {
+                polled.push_back({connection.fd, POLLIN, 0});
+            }
+            changed = false;
+        }
+        if (::poll(polled.data(), polled.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (polled[0].revents != 0) {
+            break;
+        }
+        // Indexes shift as connections end, so walk backwards.
+        for (std::size_t i = polled.size(); i-- > kFirst;) {
+            if (polled[i].revents == 0) {
+                continue;
+            }
+            const std::size_t index = i - kFirst;
+            const Connection connection = connections_[index];
+            const bool keep = (polled[i].revents & POLLIN) != 0 &&
+                              (connection.inspect ? serveInspect(connection.fd) : serveDevice(connection.fd));
+            if (!keep) {
+                drop(index);
+                changed = true;
+            }
+        }
+        if (polled[1].revents != 0) {
+            changed |= accept(deviceListener_, false);
+        }
+        if (polled[2].revents != 0) {
+            changed |= accept(inspectListener_, true);
+        }
+    }
+    while (!connections_.empty()) {
+        drop(connections_.size() - 1);
+    }
+}
+
+bool SocketServer::accept(int listener, bool inspect) {
+    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    connections_.push_back({fd, inspect});
+    if (!inspect) {
+        host_.open(fd);
+    }
+    return true;
+}
+
+bool SocketServer::serveDevice(int fd) {
+    std::array<std::uint8_t, tunewire::kMaxRequestBytes + 1> buffer;
+    const ssize_t received = receiveMessage(fd, buffer.data(), tunewire::kMaxRequestBytes);
+    if (received < 0) {
+        return false;
+    }
+    const auto answer = host_.handleMessage(fd, {buffer.data(), static_cast<std::size_t>(received)});
+    return answer && sendMessage(fd, answer->data(), answer->size());
+}
+
+bool SocketServer::serveInspect(int fd) {
+    constexpr std::string_view kSnapshot = "snapshot";
+    std::array<std::uint8_t, 64> buffer;
+    const ssize_t received = receiveMessage(fd, buffer.data(), buffer.size() - 1);
+    if (received < 0 || !inspect_) {
+        return false;
+    }
+    const std::string_view request(reinterpret_cast<const char*>(buffer.data()),
+                                   static_cast<std::size_t>(received));
+    if (request != kSnapshot) {
+        return false;
+    }
+    const std::string text = inspect_();
+    return sendMessage(fd, text.data(), text.size());
+}
+
+void SocketServer::drop(std::size_t index) {
+    const Connection connection = connections_[index];
+    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!connection.inspect) {
+        host_.close(connection.fd);
+    }
+    ::close(connection.fd);
+}
+
+} // namespace devhost

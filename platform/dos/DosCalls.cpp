@@ -1,0 +1,239 @@
+#include "DosCalls.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "TuneWire.h"
+
+namespace dos {
+namespace {
+
+// Device names are like those of a device header: at most 8 characters, no path.
+constexpr std::size_t kMaxDeviceNameChars = 8;
+
+bool isDeviceName(const char* name) {
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view text(name);
+    return !text.empty() && text.size() <= kMaxDeviceNameChars && text.find('/') == std::string_view::npos &&
+           text.find("..") == std::string_view::npos;
+}
+
+// Looked up at every open, so a test or a second BRENLO can move it.
+std::string deviceDirectory() {
+    for (const char* variable : {"TUNE_DEVICE_DIR", "XDG_RUNTIME_DIR"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return "/run/brenlo";
+}
+
+APIRET openErrorFromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
+    default: // nobody listening, not a socket, ...
+        return ERROR_OPEN_FAILED;
+    }
+}
+
+// Device-driver status word -> return code. Error codes below 0x13 follow the usual device error
+// table (ERROR_WRITE_PROTECT 19 + code, so 0x03 "unknown command" is ERROR_BAD_COMMAND).
+APIRET returnCodeFromStatus(std::uint16_t status) {
+    constexpr std::uint16_t kErrorBit = 0x8000;
+    constexpr APIRET kFirstDeviceError = 19;
+    if ((status & kErrorBit) == 0) {
+        return NO_ERROR;
+    }
+    const std::uint8_t code = status & 0xFF;
+    if (code == 0x13) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (code < 0x13) {
+        return kFirstDeviceError + code;
+    }
+    return 0xFF00u | code;
+}
+
+// One open of a device: the connected socket. Closed when the last user lets go of it, so a
+// DosClose on one thread never pulls the descriptor from under a request on another.
+class Connection {
+  public:
+    explicit Connection(int fd) : fd_(fd) {}
+    ~Connection() { ::close(fd_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // One message each way; requests of two threads on one handle do not cross.
+    std::optional<tunewire::Answer> exchange(const std::vector<std::uint8_t>& request) {
+        const std::lock_guard lock(mutex_);
+        ssize_t sent = 0;
+        do {
+            sent = ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL);
+        } while (sent < 0 && errno == EINTR);
+        if (sent != static_cast<ssize_t>(request.size())) {
+            return std::nullopt;
+        }
+        std::uint8_t buffer[tunewire::kMaxAnswerBytes + 1];
+        ssize_t received = 0;
+        do {
+            received = ::recv(fd_, buffer, sizeof buffer, MSG_TRUNC);
+        } while (received < 0 && errno == EINTR);
+        if (received <= 0 || static_cast<std::size_t>(received) > tunewire::kMaxAnswerBytes) {
+            return std::nullopt; // closed, failed or oversized
+        }
+        return tunewire::decodeAnswer(
+            std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(received)));
+    }
+
+  private:
+    int fd_;
+    std::mutex mutex_;
+};
+
+class SystemDos final : public DosApi {
+  public:
+    APIRET DosOpen(const char* name, HFILE* handle, ULONG* action, ULONG /*fileSize*/, ULONG /*attribute*/,
+                   ULONG /*openFlag*/, ULONG /*openMode*/, void* /*extendedAttributes*/) override {
+        if (handle == nullptr) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        if (!isDeviceName(name)) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        const std::string path = deviceDirectory() + "/" + name;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) {
+            return ERROR_PATH_NOT_FOUND;
+        }
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            return ERROR_OPEN_FAILED;
+        }
+        int result = 0;
+        do {
+            result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        } while (result < 0 && errno == EINTR);
+        if (result < 0) {
+            const int error = errno;
+            ::close(fd);
+            return openErrorFromErrno(error);
+        }
+        auto connection = std::make_shared<Connection>(fd);
+        {
+            const std::lock_guard lock(tableMutex_);
+            *handle = nextHandle_++;
+            if (nextHandle_ == 0) {
+                nextHandle_ = 1;
+            }
+            connections_.emplace(*handle, std::move(connection));
+        }
+        if (action != nullptr) {
+            *action = 1; // the device existed
+        }
+        return NO_ERROR;
+    }
+
+    APIRET DosDevIOCtl(HFILE handle, ULONG category, ULONG function, void* paramPacket, ULONG paramLengthMax,
+                       ULONG* paramLengthInOut, void* dataPacket, ULONG dataLengthMax,
+                       ULONG* dataLengthInOut) override {
+        const std::shared_ptr<Connection> connection = find(handle);
+        if (!connection) {
+            return ERROR_INVALID_HANDLE;
+        }
+        const ULONG paramLength = paramLengthInOut != nullptr ? *paramLengthInOut : 0;
+        const ULONG dataLength = dataLengthInOut != nullptr ? *dataLengthInOut : 0;
+        const std::size_t paramSupplied = paramPacket != nullptr ? paramLengthMax : 0;
+        const std::size_t dataSupplied = dataPacket != nullptr ? dataLengthMax : 0;
+        if (category > 0xFF || function > 0xFF || paramLength > 0xFFFF || dataLength > 0xFFFF ||
+            paramSupplied > tunewire::kMaxPacketBytes || dataSupplied > tunewire::kMaxPacketBytes) {
+            return ERROR_INVALID_PARAMETER;
+        }
+
+        tunewire::Request request;
+        request.category = static_cast<std::uint8_t>(category);
+        request.function = static_cast<std::uint8_t>(function);
+        request.paramLength = static_cast<std::uint16_t>(paramLength);
+        request.dataLength = static_cast<std::uint16_t>(dataLength);
+        request.paramPresent = paramPacket != nullptr;
+        request.dataPresent = dataPacket != nullptr;
+        const auto* paramBytes = static_cast<const std::uint8_t*>(paramPacket);
+        auto* dataBytes = static_cast<std::uint8_t*>(dataPacket);
+        request.param.assign(paramBytes, paramBytes + paramSupplied);
+        request.data.assign(dataBytes, dataBytes + dataSupplied);
+
+        const std::optional<tunewire::Answer> answer = connection->exchange(tunewire::encodeRequest(request));
+        if (!answer || answer->data.size() != dataSupplied) {
+            return ERROR_INVALID_HANDLE; // the device is gone or answered nonsense
+        }
+        std::copy(answer->data.begin(), answer->data.end(), dataBytes);
+        return returnCodeFromStatus(answer->status);
+    }
+
+    APIRET DosClose(HFILE handle) override {
+        const std::lock_guard lock(tableMutex_);
+        return connections_.erase(handle) == 1 ? NO_ERROR : ERROR_INVALID_HANDLE;
+    }
+
+    APIRET DosSleep(ULONG milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return NO_ERROR;
+    }
+
+  private:
+    std::shared_ptr<Connection> find(HFILE handle) {
+        const std::lock_guard lock(tableMutex_);
+        const auto it = connections_.find(handle);
+        return it != connections_.end() ? it->second : nullptr;
+    }
+
+    std::mutex tableMutex_;
+    std::map<HFILE, std::shared_ptr<Connection>> connections_;
+    HFILE nextHandle_ = 1; // never reused, so a stale handle cannot reach a newer open
+};
+
+std::atomic<DosApi*> installedDos{nullptr};
+
+} // namespace
+
+DosApi& systemDos() {
+    static SystemDos instance;
+    return instance;
+}
+
+DosApi& currentDos() {
+    DosApi* installed = installedDos.load();
+    return installed != nullptr ? *installed : systemDos();
+}
+
+void setCurrentDos(DosApi* api) {
+    installedDos.store(api);
+}
+
+} // namespace dos

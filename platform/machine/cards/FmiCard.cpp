@@ -1,0 +1,63 @@
+#include "FmiCard.h"
+
+#include "CardText.h"
+
+namespace machine {
+
+FmiCard::FmiCard(std::uint16_t port, std::shared_ptr<const RadioBand> band)
+    : TunerCardDevice(port), band_(std::move(band)) {}
+
+void FmiCard::write(std::uint16_t port, std::uint8_t value) {
+    if (port != this->port()) {
+        return;
+    }
+    const std::uint8_t before = port_;
+    port_ = value;
+    const bool enabled = (value & kEnable) != 0;
+    if (enabled && (before & kEnable) == 0) {
+        shiftedBits_ = 0;
+    }
+    // Bits enter at the top and move down: the first bit sent ends in bit 0.
+    if (enabled && (before & kClock) == 0 && (value & kClock) != 0) {
+        const std::uint32_t bit = (value & kData) != 0 ? 1u : 0u;
+        shift_ = (shift_ >> 1) | (bit << (kWordBits - 1));
+        ++shiftedBits_;
+    }
+    if (!enabled && (before & kEnable) != 0 && shiftedBits_ > 0) {
+        word_ = shift_;
+    }
+}
+
+std::uint8_t FmiCard::read(std::uint16_t port) {
+    if (port == this->port()) {
+        return 0xFF; // write-only latch
+    }
+    return signal() ? static_cast<std::uint8_t>(0xFF & ~kNoSignal) : 0xFF;
+}
+
+std::optional<std::int64_t> FmiCard::tunedHz() const {
+    if (!word_) {
+        return std::nullopt;
+    }
+    const std::int64_t divider = *word_ & 0xFFFF;
+    return divider * kStepHz - kIntermediateHz;
+}
+
+// The detector answers only while the signal request bit is set.
+bool FmiCard::signal() const {
+    const auto tuned = tunedHz();
+    return (port_ & kSignalRequest) != 0 && tuned && band_->receivedOffsetHz(*tuned).has_value();
+}
+
+void FmiCard::describe(std::map<std::string, std::string>& state) const {
+    state["card.model"] = "fmi";
+    state["card.port_value"] = hexDigits(port_, 2);
+    state["card.muted"] = flag(muted());
+    if (word_) {
+        state["card.word"] = hexDigits(*word_, 6);
+        state["card.divider"] = std::to_string(*word_ & 0xFFFF);
+        state["card.frequency_hz"] = std::to_string(*tunedHz());
+    }
+}
+
+} // namespace machine

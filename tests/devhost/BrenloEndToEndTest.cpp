@@ -1,0 +1,176 @@
+// The real BRENLO executable on the emulated PC, reached through its sockets.
+#include <filesystem>
+#include <fstream>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "BrenloProcess.h"
+#include "SeqPacketClient.h"
+#include "platform/dos/TuneWire.h"
+
+using testsupport::BrenloProcess;
+using testsupport::SeqPacketClient;
+
+namespace {
+
+std::vector<std::uint8_t> request(std::uint8_t function, std::vector<std::uint8_t> param) {
+    tunewire::Request r;
+    r.category = 0x92;
+    r.function = function;
+    r.paramLength = r.dataLength = 4;
+    r.paramPresent = r.dataPresent = true;
+    r.param = std::move(param);
+    r.data = {0, 0, 0, 0};
+    return tunewire::encodeRequest(r);
+}
+
+// Status word and data packet of one request on client.
+tunewire::Answer ask(SeqPacketClient& client, const std::vector<std::uint8_t>& message) {
+    EXPECT_TRUE(client.send(message));
+    const auto bytes = client.receive();
+    EXPECT_TRUE(bytes);
+    const auto answer = bytes ? tunewire::decodeAnswer(*bytes) : std::nullopt;
+    EXPECT_TRUE(answer);
+    return answer.value_or(tunewire::Answer{});
+}
+
+mode_t permissions(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+TEST(BrenloEndToEnd, BootsWithTheCommandLinePortsAndPrintsTheBootMessages) {
+    BrenloProcess brenlo({"--card", "latch", "240", "388"});
+    ASSERT_TRUE(brenlo.started());
+    EXPECT_EQ(brenlo.output().rfind("\r\nZelvanorSysDrv v1.0 beta A Installed.\r\n", 0), 0u);
+    const std::string portLine = "\r\nSB port: 0240h, FM port: 0388h \r\n\r\n";
+    EXPECT_EQ(brenlo.output().substr(brenlo.output().size() - portLine.size()), portLine);
+
+    const auto state = brenlo.snapshot();
+    EXPECT_EQ(state.at("driver.SbPort"), "0240");
+    EXPECT_EQ(state.at("driver.TunerPort"), "0388");
+    EXPECT_EQ(state.at("driver.MuteFlag"), "0001");
+    EXPECT_EQ(state.at("mixer.3D"), "15");
+    EXPECT_EQ(state.at("card.model"), "latch");
+
+    EXPECT_EQ(permissions(brenlo.deviceDir()), 0700u);
+    EXPECT_EQ(permissions(brenlo.devicePath()), 0600u);
+    EXPECT_EQ(permissions(brenlo.deviceDir() + "/TUNE$.emu"), 0600u);
+}
+
+TEST(BrenloEndToEnd, MalformedClientsAreCutOffAndTheNextClientIsServed) {
+    BrenloProcess brenlo({"--card", "latch"});
+    ASSERT_TRUE(brenlo.started());
+    const auto good = request(0x04, {0xC8, 0, 0, 0});
+    auto misfit = good; // claims 4 + 4 supplied bytes but carries 4
+    misfit.resize(misfit.size() - 4);
+    const std::vector<std::vector<std::uint8_t>> malformed = {
+        {0x92, 0x04, 0x04},                                           // short
+        std::vector<std::uint8_t>(tunewire::kMaxRequestBytes + 9, 0), // oversized
+        misfit,
+    };
+    for (const auto& message : malformed) {
+        SeqPacketClient client(brenlo.devicePath());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(message));
+        EXPECT_FALSE(client.receive()) << "the host answered a malformed message";
+    }
+    EXPECT_EQ(brenlo.snapshot().at("card.writes"), "0");
+
+    SeqPacketClient next(brenlo.devicePath());
+    const auto answer = ask(next, good);
+    EXPECT_EQ(answer.status, 0x0100);
+    EXPECT_EQ(answer.data, (std::vector<std::uint8_t>{0xC8, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(brenlo.snapshot().at("card.latch"), "C8");
+}
+
+TEST(BrenloEndToEnd, ServesTwoClientsAtOnceWithOneSharedState) {
+    BrenloProcess brenlo;
+    ASSERT_TRUE(brenlo.started());
+    SeqPacketClient first(brenlo.devicePath());
+    SeqPacketClient second(brenlo.devicePath());
+    ASSERT_TRUE(first.connected() && second.connected());
+
+    EXPECT_EQ(ask(first, request(0x06, {0x2E, 0, 0x9B, 0})).status, 0x0100);
+    EXPECT_EQ(ask(second, request(0x07, {0x2E, 0, 0, 0})).data[0], 0x9B);
+    EXPECT_EQ(ask(second, request(0x0E, {1, 0, 0, 0})).status, 0x0100); // mute flag cleared
+    EXPECT_EQ(ask(first, request(0x0E, {3, 0, 0, 0})).data[0], 0);
+    EXPECT_EQ(brenlo.snapshot().at("mixer.2E"), "9B");
+}
+
+TEST(BrenloEndToEnd, ASecondBrenloOnTheSameDirectoryRefusesToStart) {
+    BrenloProcess brenlo;
+    ASSERT_TRUE(brenlo.started());
+    const auto second = BrenloProcess::run({"--device-dir", brenlo.deviceDir(), "240"});
+    EXPECT_NE(second.exitCode, 0);
+    EXPECT_NE(second.errors.find("already serves"), std::string::npos) << second.errors;
+    EXPECT_EQ(second.output, ""); // no boot: the first one's mixer is not reset
+    SeqPacketClient client(brenlo.devicePath());
+    EXPECT_EQ(ask(client, request(0x08, {0, 0, 0, 0})).data[0], 0x20);
+}
+
+TEST(BrenloEndToEnd, StopsOnSigtermAndRemovesItsSockets) {
+    BrenloProcess brenlo;
+    ASSERT_TRUE(brenlo.started());
+    SeqPacketClient client(brenlo.devicePath()); // an open connection does not hold it up
+    EXPECT_EQ(brenlo.stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(brenlo.devicePath()));
+    EXPECT_FALSE(std::filesystem::exists(brenlo.deviceDir() + "/TUNE$.emu"));
+}
+
+class BrenloDirectory : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/brenlo-dir-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string dir_;
+};
+
+TEST_F(BrenloDirectory, AStaleSocketIsReplaced) {
+    const std::string path = dir_ + "/TUNE$";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd); // the file stays, nobody listens
+
+    BrenloProcess brenlo(dir_, {});
+    ASSERT_TRUE(brenlo.started());
+    SeqPacketClient client(path);
+    EXPECT_EQ(ask(client, request(0x09, {0, 0, 0, 0})).data[0], 0x84);
+}
+
+TEST_F(BrenloDirectory, UnsafeDirectoriesAndForeignFilesAreRefused) {
+    {
+        std::ofstream(dir_ + "/TUNE$") << "not a socket";
+        const auto result = BrenloProcess::run({"--device-dir", dir_});
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.errors.find("not a socket"), std::string::npos) << result.errors;
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir_ + "/TUNE$"));
+    }
+    const std::string open = dir_ + "/open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const auto result = BrenloProcess::run({"--device-dir", open});
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_NE(result.errors.find("written by others"), std::string::npos) << result.errors;
+    EXPECT_FALSE(std::filesystem::exists(open + "/TUNE$"));
+}
+
+TEST(BrenloEndToEnd, BadCommandLinesAreRefusedWithTheUsage) {
+    const auto result = BrenloProcess::run({"--hardware", "isa"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.errors.find("usage: BRENLO"), std::string::npos) << result.errors;
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// The application object and its message loop, and values of the moment.
+//   classlib::TApplication app(argc, argv);        // Qt application + F1 help for every window
+//   classlib::SetHelpFile(...);  form->show();  return app.Run();
+//   QChar sep = classlib::DecimalSeparator();      // the system locale's, unless set
+#pragma once
+
+#include <QApplication>
+#include <QChar>
+#include <QString>
+
+namespace classlib {
+
+class TApplication {
+  public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Runs the message loop until the last window has closed; returns the exit code.
+    int Run();
+
+    QApplication& Qt() { return m_app; }
+
+  private:
+    QApplication m_app;
+};
+
+// The program's path as it was started: the first word of its command line.
+QString ProgramPath();
+
+// The decimal separator of the moment: the system locale's until set.
+QChar DecimalSeparator();
+void SetDecimalSeparator(QChar separator);
+
+} // namespace classlib

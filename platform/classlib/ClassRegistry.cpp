@@ -1,0 +1,43 @@
+#include "ClassRegistry.h"
+
+#include <QHash>
+
+namespace classlib {
+
+static QHash<QString, WidgetFactory>& Registry() {
+    static QHash<QString, WidgetFactory> registry;
+    return registry;
+}
+
+void RegisterClass(const QString& className, WidgetFactory factory) {
+    Registry().insert(className, std::move(factory));
+}
+
+bool IsClassRegistered(const QString& className) {
+    return Registry().contains(className);
+}
+
+QWidget* CreateRegistered(const QString& className, QWidget* parent) {
+    const auto it = Registry().constFind(className);
+    return it == Registry().constEnd() ? nullptr : (*it)(parent);
+}
+
+FormLoader::FormLoader(QWidget* form) : m_form(form) {}
+
+QWidget* FormLoader::createWidget(const QString& className, QWidget* parent, const QString& name) {
+    if (!m_rootTaken && parent == nullptr) {
+        m_rootTaken = true;
+        m_form->setObjectName(name);
+        return m_form;
+    }
+    QWidget* w = CreateRegistered(className, parent);
+    if (!w) {
+        if (m_unknownClass.isEmpty())
+            m_unknownClass = className;
+        return nullptr;
+    }
+    w->setObjectName(name);
+    return w;
+}
+
+} // namespace classlib

@@ -1,0 +1,85 @@
+// The form: a window built from its stored form (a .ui resource) and shown modally or not.
+//   class TAboutBox1 : public classlib::TForm {
+//       Q_OBJECT
+//     public:
+//       explicit TAboutBox1(QWidget* owner = nullptr) : TForm(owner) {
+//           LoadForm(":/forms/AboutBox1.ui");   // components, places, handlers
+//           BindField(OkButton, "OkButton");      // published fields by object name
+//       }
+//       TBitBtn* OkButton = nullptr;
+//     public slots:
+//       void AboutBox1OnSetupShow(QObject* sender);  // named in the .ui as OnSetupShow
+//   };
+//   int result = box.ShowModal();                   // cmOK, cmCancel, ...
+// In the .ui: the root element is the form; a control's place is the dynamic property "Bounds"
+// (rect: x = left, y = bottom, y upward); "HelpContext" (number) is its help context;
+// a dynamic string property named after an event ("OnClick", "OnSetupShow", "OnKeyPress", ...)
+// names the form's slot that handles it (signal and slot must take the same arguments).
+#pragma once
+
+#include "Component.h"
+#include "ModalResult.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <stdexcept>
+
+namespace classlib {
+
+// A stored form that cannot be built (unknown class, missing field or handler): a program fault.
+class FormError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class TForm : public QDialog, public Component {
+    Q_OBJECT
+    // 3: fixed dialog frame (the size cannot be changed); 2: sizeable.
+    Q_PROPERTY(int BorderStyle READ BorderStyle WRITE SetBorderStyle)
+
+  public:
+    explicit TForm(QWidget* owner = nullptr);
+    ~TForm() override;
+
+    // Builds the form's components from a stored form; throws FormError when it cannot.
+    void LoadForm(const QString& uiResource);
+
+    template <class T> void BindField(T*& field, const char* name) {
+        field = FindComponent<T>(name);
+        if (!field)
+            throw FormError(std::string("form ") + objectName().toStdString() + ": no component " + name);
+    }
+    template <class T> T* FindComponent(const char* name) const {
+        return findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // Builds the window (SetupShow once), shows it modally and waits; returns the modal result.
+    int ShowModal();
+    int ModalResult() const { return m_modalResult; }
+    // While the form is shown modally a nonzero result closes it with that result.
+    void SetModalResult(int result);
+
+    int BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(int style);
+
+    // The shown top-level form that was activated last (nullptr when none is shown).
+    static TForm* ActiveForm();
+
+    void setVisible(bool visible) override;
+    void done(int result) override;
+    void reject() override;
+
+  protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    void ApplyStoredPlaces();
+    void BindHandlers();
+
+    int m_modalResult = cmNull;
+    int m_borderStyle = 3;
+};
+
+} // namespace classlib

@@ -1,0 +1,262 @@
+#include "UiTestSupport.h"
+
+#include "QostLangRes.h"
+#include "core/TunerGlobals.h"
+#include "mldialog.h"
+#include "platform/classlib/Application.h"
+#include "platform/classlib/Buttons.h"
+#include "platform/classlib/Form.h"
+#include "platform/classlib/Geometry.h"
+#include "platform/classlib/Help.h"
+#include "platform/classlib/Mnemonic.h"
+#include "platform/classlib/StaticControls.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace classlib;
+
+namespace {
+
+// What a box showed, read while it was open.
+struct Seen {
+    Bounds box, text, icon;
+    bool hasIcon = false;
+    QString title, message;
+    std::vector<QString> captions, qtTexts; // of the buttons, left to right
+    std::vector<Bounds> buttonBounds;
+    bool firstFocused = false;
+    int lineHeight = 0;
+};
+
+Seen Inspect(QWidget* modal) {
+    Seen s;
+    s.box = {0, 0, modal->width(), modal->height()};
+    auto* text = modal->findChild<TLabel*>(QStringLiteral("MessageLabel"));
+    s.text = ControlBounds(text);
+    s.message = text->text();
+    s.lineHeight = text->fontMetrics().height();
+    if (auto* icon = modal->findChild<TImage*>(QStringLiteral("MessageIcon"))) {
+        s.hasIcon = true;
+        s.icon = ControlBounds(icon);
+    }
+    s.title = modal->windowTitle();
+    QList<TBitBtn*> buttons = modal->findChildren<TBitBtn*>();
+    std::sort(buttons.begin(), buttons.end(), [](TBitBtn* a, TBitBtn* b) { return a->x() < b->x(); });
+    for (TBitBtn* b : buttons) {
+        s.captions.push_back(b->Caption());
+        s.qtTexts.push_back(b->text());
+        s.buttonBounds.push_back(ControlBounds(b));
+    }
+    s.firstFocused = !buttons.isEmpty() && modal->focusWidget() == buttons.first();
+    return s;
+}
+
+int CaptionWidth(const QString& caption) {
+    return QFontMetrics(QApplication::font()).horizontalAdvance(StripMnemonic(caption)) + 45;
+}
+
+// Shows a box, lets `inside` look at it and press something, and returns the box's answer.
+std::uint32_t ShowBox(const std::string& message, std::int32_t kind, std::uint32_t buttons,
+                      std::uint32_t help, const std::function<void(QWidget*)>& inside) {
+    OnNextModal(inside);
+    return MultiLanguageMessageBox(message, kind, buttons, help);
+}
+
+TBitBtn* ButtonOfKind(QWidget* box, int kind) {
+    for (TBitBtn* b : box->findChildren<TBitBtn*>())
+        if (b->Kind() == kind)
+            return b;
+    return nullptr;
+}
+
+class MessageBoxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InitMlDialog();
+        SetHelpFile(QCoreApplication::applicationDirPath() + "/Korvane.HLP");
+    }
+    void TearDown() override { CloseHelpWindow(); }
+};
+
+TEST_F(MessageBoxTest, ShortMessageLaysOutOneLineBox) {
+    Seen s;
+    const auto result = ShowBox("Frequency is wrong.", mtInformation, mbOk, 0, [&](QWidget* box) {
+        s = Inspect(box);
+        SaveScreenshot(box, "messagebox-short");
+        QTest::mouseClick(ButtonOfKind(box, bkOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, cmOK);
+    EXPECT_EQ(s.text, (Bounds{52, 60, 340, s.lineHeight}));
+    EXPECT_EQ(s.box.width, 52 + 340 + 25);
+    EXPECT_EQ(s.box.height, s.lineHeight + 105);
+    ASSERT_TRUE(s.hasIcon);
+    EXPECT_EQ(s.icon, (Bounds{10, 60 + s.lineHeight - 32, 32, 32}));
+    EXPECT_EQ(s.title, "Information");
+    ASSERT_EQ(s.captions.size(), 1u);
+    EXPECT_EQ(s.buttonBounds[0], (Bounds{10, 10, CaptionWidth("~Ok"), 30}));
+}
+
+TEST_F(MessageBoxTest, PlainKindHasNoIconAndTheProgramPathAsTitle) {
+    Seen s;
+    ShowBox("Plain words", mtCustom, mbOk, 0, [&](QWidget* box) {
+        s = Inspect(box);
+        box->close();
+    });
+    EXPECT_FALSE(s.hasIcon);
+    EXPECT_EQ(s.text.left, 20);
+    EXPECT_EQ(s.box.width, 20 + 340 + 25);
+    EXPECT_EQ(s.title, ProgramPath());
+}
+
+TEST_F(MessageBoxTest, LongMessageWrapsAndTheBoxGrowsWithIt) {
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "radio ";
+    Seen s;
+    ShowBox(words, mtWarning, mbOk, 0, [&](QWidget* box) {
+        s = Inspect(box);
+        SaveScreenshot(box, "messagebox-long");
+        box->close();
+    });
+    const int lines = s.text.height / s.lineHeight;
+    EXPECT_GT(lines, 1);
+    EXPECT_EQ(s.text.height, lines * s.lineHeight);
+    EXPECT_EQ(s.text.bottom, 60);
+    EXPECT_EQ(s.box.height, s.text.height + 105);
+    EXPECT_EQ(s.icon.bottom + 32, s.text.bottom + s.text.height); // level with the first line
+    EXPECT_EQ(s.title, "Warning");
+}
+
+TEST_F(MessageBoxTest, ButtonsInBitOrderAndHelpKeepsTheBoxOpen) {
+    Seen s;
+    bool openAfterHelp = false;
+    quint32 topic = 0;
+    const auto result = ShowBox("Leave radio on the background ?", mtConfirmation,
+                                mbYes | mbNo | mbCancel | mbHelp, 60000, [&](QWidget* box) {
+                                    s = Inspect(box);
+                                    SaveScreenshot(box, "messagebox-confirm");
+                                    QTest::mouseClick(ButtonOfKind(box, bkHelp), Qt::LeftButton);
+                                    openAfterHelp = box->isVisible();
+                                    topic = HelpWindowTopic();
+                                    QTest::mouseClick(ButtonOfKind(box, bkNo), Qt::LeftButton);
+                                });
+    EXPECT_EQ(result, cmNo);
+    EXPECT_TRUE(openAfterHelp);
+    EXPECT_EQ(topic, 60000u);
+    EXPECT_EQ(s.title, "Confirm");
+    ASSERT_EQ(s.captions.size(), 4u);
+    const std::vector<QString> captions{"~Yes", "~No", "~Cancel", "~Help"};
+    int left = 10;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        EXPECT_EQ(s.captions[i], captions[i]);
+        EXPECT_EQ(s.buttonBounds[i], (Bounds{left, 10, CaptionWidth(captions[i]), 30}));
+        left += CaptionWidth(captions[i]) + 10;
+    }
+    EXPECT_TRUE(s.firstFocused);
+}
+
+TEST_F(MessageBoxTest, HelpWithoutAContextShowsNothingEvenOverAFormWithOne) {
+    TForm owner;
+    SetHelpContext(&owner, 20000);
+    owner.show(); // the active form owns the box
+    bool helpShown = true;
+    const auto result = ShowBox("Are you sure ?", mtWarning, mbYes | mbNo | mbHelp, 0, [&](QWidget* box) {
+        EXPECT_EQ(box->parentWidget(), &owner);
+        QTest::mouseClick(ButtonOfKind(box, bkHelp), Qt::LeftButton);
+        helpShown = HelpWindow() != nullptr;
+        QTest::mouseClick(ButtonOfKind(box, bkYes), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, cmYes);
+    EXPECT_FALSE(helpShown);
+    EXPECT_EQ(TForm::ActiveForm(), &owner); // active again once the box is gone
+}
+
+TEST_F(MessageBoxTest, WideCaptionsWidenTheTextUntilTheScreenLimit) {
+    const int screenLimit = QGuiApplication::primaryScreen()->geometry().width() - 50;
+    const QString wide = QString(12, u'W');
+    const int w = CaptionWidth(wide);
+    for (auto& caption : MsgButtonCaptions)
+        caption = wide.toStdString();
+
+    // Two buttons: the text area grows to their total.
+    Seen two;
+    ShowBox("x", mtError, mbYes | mbNo, 0, [&](QWidget* box) {
+        two = Inspect(box);
+        box->close();
+    });
+    ASSERT_GT(2 * w, 340);
+    ASSERT_LT(2 * w, screenLimit);
+    EXPECT_EQ(two.text.width, 2 * w);
+    EXPECT_EQ(two.box.width, 52 + 2 * w + 25);
+
+    // All nine: the button that passes the limit stays, at the width reached before it.
+    const int passing = screenLimit / w + 1; // number of buttons whose total first exceeds the limit
+    ASSERT_LT(passing, 9);
+    Seen all;
+    ShowBox("x", mtError, 0x1FF, 0, [&](QWidget* box) {
+        all = Inspect(box);
+        SaveScreenshot(box, "messagebox-wide-captions");
+        box->close();
+    });
+    EXPECT_EQ(all.captions.size(), static_cast<std::size_t>(passing));
+    EXPECT_EQ(all.text.width, (passing - 1) * w);
+}
+
+TEST_F(MessageBoxTest, ResultsPassOrBecomeCancel) {
+    struct Case {
+        std::uint32_t button;
+        int kind;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {mbYes, bkYes, cmYes},          {mbNo, bkNo, cmNo},          {mbOk, bkOK, cmOK},
+        {mbCancel, bkCancel, cmCancel}, {mbAbort, bkAbort, cmAbort}, {mbRetry, bkRetry, cmRetry},
+        {mbIgnore, bkIgnore, cmIgnore}, {mbAll, bkAll, cmCancel},
+    };
+    for (const Case& c : cases) {
+        const auto result = ShowBox("?", mtConfirmation, c.button | mbOk, 0, [&](QWidget* box) {
+            QTest::mouseClick(ButtonOfKind(box, c.kind), Qt::LeftButton);
+        });
+        EXPECT_EQ(result, c.expected) << "kind " << c.kind;
+    }
+    EXPECT_EQ(ShowBox("?", mtConfirmation, mbYes | mbNo, 0, [](QWidget* box) { box->close(); }), cmCancel);
+    EXPECT_EQ(ShowBox("?", mtConfirmation, mbYes | mbNo, 0,
+                      [](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); }),
+              cmCancel);
+}
+
+TEST_F(MessageBoxTest, TildeAndAmpersandInTheMessageShowAsThemselves) {
+    QString shown;
+    ShowBox("Press ~Ok & go", mtInformation, mbOk, 0, [&](QWidget* box) {
+        shown = box->findChild<TLabel*>(QStringLiteral("MessageLabel"))->text();
+        box->close();
+    });
+    EXPECT_EQ(shown, "Press ~Ok & go");
+}
+
+TEST_F(MessageBoxTest, CaptionsAndTitlesFollowALanguageSwitch) {
+    InitQostLangRes();
+    ASSERT_TRUE(LoadLanguageTexts("rus"));
+    Seen s;
+    ShowBox(LanguageTexts[91 - 15], mtWarning, mbYes | mbNo, 0, [&](QWidget* box) {
+        s = Inspect(box);
+        SaveScreenshot(box, "messagebox-russian");
+        box->close();
+    });
+    EXPECT_EQ(s.title, "Предупреждение");
+    EXPECT_EQ(s.message, "Вы уверены ?");
+    EXPECT_EQ(s.captions, (std::vector<QString>{"~Да", "~Нет"}));
+    EXPECT_EQ(s.qtTexts, (std::vector<QString>{"&Да", "&Нет"}));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "ZVStName.h"
+
+#include "UiResources.h"
+#include "UiText.h"
+#include "core/ShortString.h"
+#include "platform/classlib/ClassRegistry.h"
+
+using namespace classlib;
+
+TInputStationNameDialog* InputStationNameDialog = nullptr;
+std::string StationNameBuffer;
+
+namespace {
+constexpr std::size_t ShownNameMax = 30;
+}
+
+TInputStationNameDialog::TInputStationNameDialog(QWidget* owner) : TForm(owner) {
+    LoadForm(QStringLiteral(":/forms/InputStationNameDialog.ui"));
+    BindField(OkButton, "OkButton");
+    BindField(CancelButton, "CancelButton");
+    BindField(HelpButton, "HelpButton");
+    BindField(StationNameLine, "StationNameLine");
+}
+
+void TInputStationNameDialog::InputStationNameDialogOnSetupShow(QObject*) {
+    StationNameLine->setFocus();
+    OkButton->SetCaption(LangText(1));
+    OkButton->setToolTip(LangText(2));
+    CancelButton->SetCaption(LangText(3));
+    CancelButton->setToolTip(LangText(4));
+    HelpButton->SetCaption(LangText(5));
+    HelpButton->setToolTip(LangText(6));
+    setWindowTitle(LangText(9));
+}
+
+void TInputStationNameDialog::StatinoNameLineOnSetupShow(QObject*) {
+    if (CharCount(StationNameBuffer) > ShownNameMax)
+        StationNameBuffer = CutToChars(StationNameBuffer, ShownNameMax);
+    StationNameLine->setText(QString::fromStdString(StationNameBuffer));
+}
+
+void TInputStationNameDialog::OkButtonOnClick(QObject*) {
+    StationNameBuffer = ShortString(StationNameLine->text().toStdString());
+}
+
+void InitZVStName() {
+    InitUiResources();
+    RegisterClass<TInputStationNameDialog>(QStringLiteral("TInputStationNameDialog"));
+    RegisterClass<TBitBtn>(QStringLiteral("TBitBtn"));
+    RegisterClass<TEdit>(QStringLiteral("TEdit"));
+}

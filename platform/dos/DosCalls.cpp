@@ -19,6 +19,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "IoctlMessage.h"
 #include "TuneWire.h"
 
 namespace dos {
@@ -60,24 +61,6 @@ APIRET openErrorFromErrno(int error) {
     }
 }
 
-// Device-driver status word -> return code. Error codes below 0x13 follow the usual device error
-// table (ERROR_WRITE_PROTECT 19 + code, so 0x03 "unknown command" is ERROR_BAD_COMMAND).
-APIRET returnCodeFromStatus(std::uint16_t status) {
-    constexpr std::uint16_t kErrorBit = 0x8000;
-    constexpr APIRET kFirstDeviceError = 19;
-    if ((status & kErrorBit) == 0) {
-        return NO_ERROR;
-    }
-    const std::uint8_t code = status & 0xFF;
-    if (code == 0x13) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    if (code < 0x13) {
-        return kFirstDeviceError + code;
-    }
-    return 0xFF00u | code;
-}
-
 // One open of a device: the connected socket. Closed when the last user lets go of it, so a
 // DosClose on one thread never pulls the descriptor from under a request on another.
 class Connection {
@@ -88,7 +71,7 @@ class Connection {
     Connection& operator=(const Connection&) = delete;
 
     // One message each way; requests of two threads on one handle do not cross.
-    std::optional<tunewire::Answer> exchange(const std::vector<std::uint8_t>& request) {
+    std::optional<std::vector<std::uint8_t>> exchange(const std::vector<std::uint8_t>& request) {
         const std::lock_guard lock(mutex_);
         ssize_t sent = 0;
         do {
@@ -105,8 +88,7 @@ class Connection {
         if (received <= 0 || static_cast<std::size_t>(received) > tunewire::kMaxAnswerBytes) {
             return std::nullopt; // closed, failed or oversized
         }
-        return tunewire::decodeAnswer(
-            std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(received)));
+        return std::vector<std::uint8_t>(buffer, buffer + received);
     }
 
   private:
@@ -167,33 +149,10 @@ class SystemDos final : public DosApi {
         if (!connection) {
             return ERROR_INVALID_HANDLE;
         }
-        const ULONG paramLength = paramLengthInOut != nullptr ? *paramLengthInOut : 0;
-        const ULONG dataLength = dataLengthInOut != nullptr ? *dataLengthInOut : 0;
-        const std::size_t paramSupplied = paramPacket != nullptr ? paramLengthMax : 0;
-        const std::size_t dataSupplied = dataPacket != nullptr ? dataLengthMax : 0;
-        if (category > 0xFF || function > 0xFF || paramLength > 0xFFFF || dataLength > 0xFFFF ||
-            paramSupplied > tunewire::kMaxPacketBytes || dataSupplied > tunewire::kMaxPacketBytes) {
-            return ERROR_INVALID_PARAMETER;
-        }
-
-        tunewire::Request request;
-        request.category = static_cast<std::uint8_t>(category);
-        request.function = static_cast<std::uint8_t>(function);
-        request.paramLength = static_cast<std::uint16_t>(paramLength);
-        request.dataLength = static_cast<std::uint16_t>(dataLength);
-        request.paramPresent = paramPacket != nullptr;
-        request.dataPresent = dataPacket != nullptr;
-        const auto* paramBytes = static_cast<const std::uint8_t*>(paramPacket);
-        auto* dataBytes = static_cast<std::uint8_t*>(dataPacket);
-        request.param.assign(paramBytes, paramBytes + paramSupplied);
-        request.data.assign(dataBytes, dataBytes + dataSupplied);
-
-        const std::optional<tunewire::Answer> answer = connection->exchange(tunewire::encodeRequest(request));
-        if (!answer || answer->data.size() != dataSupplied) {
-            return ERROR_INVALID_HANDLE; // the device is gone or answered nonsense
-        }
-        std::copy(answer->data.begin(), answer->data.end(), dataBytes);
-        return returnCodeFromStatus(answer->status);
+        const IoctlArguments call{category,         function,   paramPacket,   paramLengthMax,
+                                  paramLengthInOut, dataPacket, dataLengthMax, dataLengthInOut};
+        return ExchangeIoctl(
+            call, [&](const std::vector<std::uint8_t>& request) { return connection->exchange(request); });
     }
 
     APIRET DosClose(HFILE handle) override {

@@ -5,25 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/dos/TuneWire.h"
+#include "platform/dos/IoctlMessage.h"
 
 namespace testsupport {
-namespace {
-
-// Status word -> return code, as the system's DosDevIOCtl gives it.
-dos::APIRET returnCodeFromStatus(std::uint16_t status) {
-    if ((status & 0x8000) == 0) {
-        return dos::NO_ERROR;
-    }
-    const std::uint8_t code = status & 0xFF;
-    if (code == 0x13) {
-        return dos::ERROR_INVALID_PARAMETER;
-    }
-    return code < 0x13 ? 19u + code : 0xFF00u | code;
-}
-
-} // namespace
-
 HostDos::HostDos(const std::string& bootLine, std::unique_ptr<machine::TunerCardDevice> card)
     : pc_(std::move(card)), driver_(pc_, output_, memory_), host_(driver_, memory_) {
     host_.boot(bootLine);
@@ -64,34 +48,13 @@ dos::APIRET HostDos::DosDevIOCtl(dos::HFILE handle, dos::ULONG category, dos::UL
     if (it == handles_.end()) {
         return dos::ERROR_INVALID_HANDLE;
     }
-    const dos::ULONG paramLength = paramLengthInOut != nullptr ? *paramLengthInOut : 0;
-    const dos::ULONG dataLength = dataLengthInOut != nullptr ? *dataLengthInOut : 0;
-    const std::size_t paramSupplied = paramPacket != nullptr ? paramLengthMax : 0;
-    const std::size_t dataSupplied = dataPacket != nullptr ? dataLengthMax : 0;
-    if (category > 0xFF || function > 0xFF || paramLength > 0xFFFF || dataLength > 0xFFFF ||
-        paramSupplied > tunewire::kMaxPacketBytes || dataSupplied > tunewire::kMaxPacketBytes) {
-        return dos::ERROR_INVALID_PARAMETER;
-    }
-    tunewire::Request request;
-    request.category = static_cast<std::uint8_t>(category);
-    request.function = static_cast<std::uint8_t>(function);
-    request.paramLength = static_cast<std::uint16_t>(paramLength);
-    request.dataLength = static_cast<std::uint16_t>(dataLength);
-    request.paramPresent = paramPacket != nullptr;
-    request.dataPresent = dataPacket != nullptr;
-    const auto* paramBytes = static_cast<const std::uint8_t*>(paramPacket);
-    auto* dataBytes = static_cast<std::uint8_t*>(dataPacket);
-    request.param.assign(paramBytes, paramBytes + paramSupplied);
-    request.data.assign(dataBytes, dataBytes + dataSupplied);
-
-    ++counts_.ioctls;
-    const auto message = host_.handleMessage(it->second, tunewire::encodeRequest(request));
-    const auto answer = message ? tunewire::decodeAnswer(*message) : std::nullopt;
-    if (!answer || answer->data.size() != dataSupplied) {
-        return dos::ERROR_INVALID_HANDLE;
-    }
-    std::copy(answer->data.begin(), answer->data.end(), dataBytes);
-    return returnCodeFromStatus(answer->status);
+    const dos::IoctlArguments call{category,         function,   paramPacket,   paramLengthMax,
+                                   paramLengthInOut, dataPacket, dataLengthMax, dataLengthInOut};
+    const int connection = it->second;
+    return dos::ExchangeIoctl(call, [&](const std::vector<std::uint8_t>& request) {
+        ++counts_.ioctls;
+        return host_.handleMessage(connection, request);
+    });
 }
 
 dos::APIRET HostDos::DosClose(dos::HFILE handle) {

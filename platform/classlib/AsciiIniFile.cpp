@@ -1,0 +1,433 @@
+#include "AsciiIniFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr std::size_t MaxLineChars = 255;
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first `maxChars` characters of a UTF-8 text, never cut inside a character.
+std::string_view cutToChars(std::string_view text, std::size_t maxChars) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (chars == maxChars) {
+                return text.substr(0, i);
+            }
+            ++chars;
+        }
+    }
+    return text;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Line ends inside a written name or value would make new lines of the file; they become blanks.
+std::string oneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Leading blanks, optional sign, optional "$" for hexadecimal, digits, nothing after. Hexadecimal takes
+// 32 bits as they stand ($FFFFFFFF is -1); decimal must fit a signed 32-bit value.
+bool parseInteger(std::string_view text, std::int32_t& result) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const bool hex = i < text.size() && text[i] == '$';
+    if (hex) {
+        ++i;
+    }
+    const unsigned base = hex ? 16 : 10;
+    const std::uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    if (i == text.size()) {
+        return false;
+    }
+    std::uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = hex ? hexDigit(text[i]) : ((text[i] >= '0' && text[i] <= '9') ? text[i] - '0' : -1);
+        if (digit < 0) {
+            return false;
+        }
+        magnitude = magnitude * base + static_cast<unsigned>(digit);
+        if (magnitude > limit) {
+            return false;
+        }
+    }
+    auto bits = static_cast<std::uint32_t>(magnitude);
+    if (negative) {
+        bits = 0u - bits;
+    }
+    result = static_cast<std::int32_t>(bits);
+    return true;
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool closeChecked() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+  private:
+    int fd_;
+};
+
+enum class ReadResult { Read, Missing, Failed };
+
+// Reads a whole regular file. Anything but a regular file (a folder, a pipe, a device) fails.
+ReadResult readRegularFile(const std::string& path, std::string& text) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return ReadResult::Failed;
+    }
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            return ReadResult::Read;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A symbolic link is kept: the file it points to is the one replaced.
+std::string replacedPath(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            std::string resolved(real);
+            ::free(real);
+            return resolved;
+        }
+    }
+    return path;
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes the text to a new file beside `path` and renames it over `path`. The old file stays whole
+// until the rename; a file that may not be written keeps its contents.
+bool replaceFile(const std::string& fileName, std::string_view text) {
+    const std::string path = replacedPath(fileName);
+    struct stat old {};
+    const bool hasOld = ::stat(path.c_str(), &old) == 0;
+    if (hasOld && (!S_ISREG(old.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+        return false;
+    }
+
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    FileDescriptor file(fd);
+    bool written = writeAll(file.get(), text);
+    if (written && hasOld) {
+        written = ::fchmod(file.get(), old.st_mode & 07777) == 0;
+    }
+    written = written && ::fsync(file.get()) == 0;
+    written = file.closeChecked() && written;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    FileDescriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) {
+        ::fsync(folder.get());
+    }
+    return true;
+}
+
+} // namespace
+
+TAsciiIniFile::TAsciiIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string text;
+        switch (readRegularFile(fileName_, text)) {
+        case ReadResult::Read:
+            Parse(text);
+            return;
+        case ReadResult::Failed:
+            throw IniFileError();
+        case ReadResult::Missing:
+            break;
+        }
+        const int created = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (created >= 0) {
+            ::close(created);
+            ::unlink(fileName_.c_str());
+            return;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+        // Someone made the file meanwhile: read it.
+    }
+    throw IniFileError();
+}
+
+TAsciiIniFile::~TAsciiIniFile() {
+    if (!closed_) {
+        Close();
+    }
+}
+
+void TAsciiIniFile::Parse(std::string_view text) {
+    if (text.starts_with(Utf8Bom)) {
+        text.remove_prefix(Utf8Bom.size());
+    }
+    Section* current = nullptr;
+    while (!text.empty()) {
+        // A line ends at CR LF, LF or CR.
+        const auto end = text.find_first_of("\r\n");
+        std::string_view line = text.substr(0, end);
+        if (end == std::string_view::npos) {
+            text = {};
+        } else {
+            const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+            text.remove_prefix(end + (crlf ? 2 : 1));
+        }
+
+        line = cutToChars(line, MaxLineChars);
+        if (line.empty() || line[0] == '#' || line[0] == '%' || line[0] == ';') {
+            continue;
+        }
+        if (line[0] == '[') {
+            const std::string_view name = line.substr(1, line.find(']') - 1);
+            current = FindSection(name);
+            if (current == nullptr) {
+                current = &sections_.emplace_back(Section{std::string(name), {}});
+            }
+            continue;
+        }
+        if (current == nullptr) {
+            current = FindSection("");
+            if (current == nullptr) {
+                current = &sections_.emplace_back(Section{});
+            }
+        }
+        const auto equals = line.find('=');
+        Key key{std::string(trimBlanks(line.substr(0, equals))), {}};
+        if (equals != std::string_view::npos) {
+            key.value = trimBlanks(line.substr(equals + 1));
+        }
+        current->keys.push_back(std::move(key));
+    }
+}
+
+TAsciiIniFile::Section* TAsciiIniFile::FindSection(std::string_view name) {
+    for (Section& section : sections_) {
+        if (sameName(section.name, name)) {
+            return &section;
+        }
+    }
+    return nullptr;
+}
+
+const TAsciiIniFile::Section* TAsciiIniFile::FindSection(std::string_view name) const {
+    return const_cast<TAsciiIniFile*>(this)->FindSection(name);
+}
+
+const TAsciiIniFile::Key* TAsciiIniFile::FindKey(std::string_view section, std::string_view key) const {
+    const Section* found = FindSection(section);
+    if (found == nullptr) {
+        return nullptr;
+    }
+    for (const Key& k : found->keys) {
+        if (sameName(k.name, key)) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+std::string TAsciiIniFile::ReadString(std::string_view section, std::string_view key,
+                                      std::string_view defaultValue) const {
+    const Key* found = FindKey(section, key);
+    return std::string(found != nullptr ? std::string_view(found->value) : defaultValue);
+}
+
+std::int32_t TAsciiIniFile::ReadInteger(std::string_view section, std::string_view key,
+                                        std::int32_t defaultValue) const {
+    const Key* found = FindKey(section, key);
+    std::int32_t value = 0;
+    return (found != nullptr && parseInteger(found->value, value)) ? value : defaultValue;
+}
+
+bool TAsciiIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
+    const Key* found = FindKey(section, key);
+    if (found != nullptr && sameName(found->value, "true")) {
+        return true;
+    }
+    if (found != nullptr && sameName(found->value, "false")) {
+        return false;
+    }
+    return defaultValue;
+}
+
+void TAsciiIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    modified_ = true;
+    Section* target = FindSection(section);
+    if (target == nullptr) {
+        target = &sections_.emplace_back(Section{oneLine(section), {}});
+    }
+    for (Key& k : target->keys) {
+        if (sameName(k.name, key)) {
+            k.value = oneLine(value);
+            return;
+        }
+    }
+    target->keys.push_back(Key{oneLine(key), oneLine(value)});
+}
+
+void TAsciiIniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void TAsciiIniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "True" : "False");
+}
+
+void TAsciiIniFile::EraseSection(std::string_view section) {
+    modified_ = true;
+    std::erase_if(sections_, [&](const Section& s) { return sameName(s.name, section); });
+}
+
+std::string TAsciiIniFile::Text() const {
+    std::string text;
+    bool first = true;
+    for (const Section& section : sections_) {
+        if (section.name.empty() && section.keys.empty()) {
+            continue;
+        }
+        // Keys without a header belong to the unnamed section only at the top of the file; further down
+        // they would join the section above, so there the unnamed section keeps an empty header.
+        if (!section.name.empty() || !first) {
+            text.append("[").append(section.name).append("]").append(LineEnd).append(LineEnd);
+        }
+        for (const Key& key : section.keys) {
+            // A key that would read back as a header or a comment keeps one leading blank (it had one when
+            // read); reading trims it again.
+            if (!key.name.empty() && std::string_view("[#%;").find(key.name[0]) != std::string_view::npos) {
+                text.append(" ");
+            }
+            text.append(key.name).append("=").append(key.value).append(LineEnd);
+        }
+        text.append(LineEnd);
+        first = false;
+    }
+    // A first key that begins with a byte-order mark would lose it on reading: the file gets one of its own.
+    if (text.starts_with(Utf8Bom)) {
+        text.insert(0, Utf8Bom);
+    }
+    return text;
+}
+
+bool TAsciiIniFile::Close() {
+    closed_ = true;
+    if (!modified_) {
+        return true;
+    }
+    modified_ = false;
+    return replaceFile(fileName_, Text());
+}

@@ -1,0 +1,71 @@
+// The class library's plain-text ini file: CRLF lines, [Section] headers, Key=Value lines.
+// Section and key names match without regard to the case of A-Z. Text is UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Raised when the file can be neither opened nor created.
+class IniFileError : public std::runtime_error {
+  public:
+    IniFileError() : std::runtime_error("Cannot open ini-file.") {}
+};
+
+class TAsciiIniFile {
+  public:
+    // Opens and reads the file. A missing file is created and deleted again at once (to prove it can be
+    // made) and reads as empty. Throws IniFileError when the file can be neither opened nor created.
+    explicit TAsciiIniFile(std::string fileName);
+    // Closes the file (see Close) unless it was closed already.
+    ~TAsciiIniFile();
+
+    TAsciiIniFile(const TAsciiIniFile&) = delete;
+    TAsciiIniFile& operator=(const TAsciiIniFile&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+
+    // A present key gives its value, even an empty one; a missing key or section gives the default.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    // Decimal, or hexadecimal after "$", optional sign; anything else (or beyond 32 bits) gives the default.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
+    // "True" or "False" in any letter case; anything else gives the default.
+    bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
+
+    // Replaces the value of the first such key, or appends the key to its section (a new section goes last).
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
+    void WriteBool(std::string_view section, std::string_view key, bool value);
+    void EraseSection(std::string_view section);
+
+    // Rewrites the whole file when anything was written or erased since it was opened. The new text goes to
+    // a temporary file beside the old one, which is then renamed over it, so a failed write leaves the old
+    // file whole. Returns false when the rewrite failed; true otherwise.
+    bool Close();
+
+    // The file text as a rewrite produces it.
+    std::string Text() const;
+
+  private:
+    struct Key {
+        std::string name;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Key> keys;
+    };
+
+    void Parse(std::string_view text);
+    Section* FindSection(std::string_view name);
+    const Section* FindSection(std::string_view name) const;
+    const Key* FindKey(std::string_view section, std::string_view key) const;
+
+    std::string fileName_;
+    std::vector<Section> sections_;
+    bool modified_ = false;
+    bool closed_ = false;
+};

@@ -30,7 +30,8 @@ void incrementMagnitude(std::string& text) {
         }
         text[i] = '0';
     }
-    text.insert(text.starts_with('-') ? 1 : 0, "1");
+    const std::size_t sign = text.starts_with('-') ? 1 : 0;
+    text = text.substr(0, sign) + '1' + text.substr(sign);
 }
 
 std::string toFixed(double value, int decimals) {

@@ -1,5 +1,6 @@
 #include "mldialog.h"
 
+#include "ShortString.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Buttons.h"
@@ -38,7 +39,9 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-int WrappedLineCount(const QString& text, const QFont& font, int width) {
+int WrappedLineCount(QString text, const QFont& font, int width) {
+    // The label breaks the line at a line feed as well.
+    text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
@@ -170,7 +173,7 @@ std::uint32_t MultiLanguageMessageBox(const std::string& message, std::int32_t d
     box->resize(200, 200);
     box->Buttons = buttons;
     box->DlgType = dlgType;
-    box->Message = message;
+    box->Message = ShortString(message);
     box->HelpCtx = helpCtx;
     const int result = box->ShowModal();
     switch (result) {

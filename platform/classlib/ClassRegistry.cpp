@@ -25,7 +25,9 @@ QWidget* CreateRegistered(const QString& className, QWidget* parent) {
 FormLoader::FormLoader(QWidget* form) : m_form(form) {}
 
 QWidget* FormLoader::createWidget(const QString& className, QWidget* parent, const QString& name) {
-    if (!m_rootTaken && parent == nullptr) {
+    // The first element built is the stored form's root: the form itself, whether or not it has an
+    // owner (the loader hands the owner in as the root's parent).
+    if (!m_rootTaken) {
         m_rootTaken = true;
         m_form->setObjectName(name);
         return m_form;

@@ -5,6 +5,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace classlib {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
@@ -18,11 +20,18 @@ void TEdit::SetupDefaults() {
     setAcceptDrops(false);
 }
 
+namespace {
+// Characters, not UTF-16 units: one outside the basic plane counts once.
+qsizetype CharCount(const QString& s) {
+    return s.size() - std::count_if(s.begin(), s.end(), [](QChar c) { return c.isLowSurrogate(); });
+}
+} // namespace
+
 int TEdit::Room() const {
     if (m_maxLength <= 0)
         return INT_MAX;
-    const int kept = static_cast<int>(text().size() - selectedText().size());
-    return qMax(0, m_maxLength - kept);
+    const auto kept = CharCount(text()) - CharCount(selectedText());
+    return static_cast<int>(qMax<qsizetype>(0, m_maxLength - kept));
 }
 
 void TEdit::TypeText(const QString& typed) {
@@ -38,7 +47,11 @@ void TEdit::TypeText(const QString& typed) {
             key = key.toLower();
         accepted += key;
     }
-    accepted.truncate(Room());
+    // Cut after `Room()` characters, never between the two halves of one.
+    qsizetype end = 0;
+    for (int room = Room(); end < accepted.size() && room > 0; --room)
+        end += (accepted.at(end).isHighSurrogate() && end + 1 < accepted.size()) ? 2 : 1;
+    accepted.truncate(end);
     if (!accepted.isEmpty())
         insert(accepted);
 }

@@ -10,7 +10,9 @@
 // whatever event loop is running (also a modal dialog's). When Execute returns, OnTerminate runs
 // on the main thread; afterwards the worker touches nothing of its object, so the handler may
 // free it. Freeing a thread whose Execute has returned does not wait; freeing a running one
-// sets Terminated and waits for its end while letting window messages through.
+// sets Terminated and waits for its end while letting window messages through. That wait comes
+// after the derived class's destructor: a class whose Execute uses its own members calls
+// Terminate() and WaitFor() in its own destructor first.
 #pragma once
 
 #include <functional>

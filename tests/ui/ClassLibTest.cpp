@@ -13,6 +13,7 @@
 #include "platform/classlib/StaticControls.h"
 #include "platform/classlib/TextTables.h"
 
+#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -149,6 +150,23 @@ TEST_F(ClassLibTest, EditFiltersKeysConvertsCaseAndLimitsTypingOnly) {
     form.PortEdit->end(false);
     QTest::keyClicks(form.PortEdit, "9");
     EXPECT_EQ(form.PortEdit->text(), "ABCDEF12");
+}
+
+TEST(ClassLibEdit, LengthLimitCountsCharactersAndNeverSplitsOne) {
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E"); // one character, two UTF-16 units
+    TEdit edit;
+    edit.SetMaxLength(3);
+    edit.show();
+    QInputMethodEvent commit;
+    commit.setCommitString(clef + clef + clef + clef);
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.text(), clef + clef + clef);
+
+    edit.clear();
+    QTest::keyClicks(&edit, "ab");
+    commit.setCommitString(clef + clef);
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.text(), "ab" + clef);
 }
 
 TEST_F(ClassLibTest, F1ShowsTheNearestHelpContext) {

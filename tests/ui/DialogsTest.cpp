@@ -30,8 +30,9 @@ class DialogsTest : public ::testing::Test {
 };
 
 // Runs the station-name dialog as the main window's handlers do; `inside` acts on it.
-int RunStationNameDialog(const std::function<void(TInputStationNameDialog*)>& inside) {
-    InputStationNameDialog = new TInputStationNameDialog;
+int RunStationNameDialog(const std::function<void(TInputStationNameDialog*)>& inside,
+                         QWidget* owner = nullptr) {
+    InputStationNameDialog = new TInputStationNameDialog(owner);
     OnNextModal([&](QWidget*) { inside(InputStationNameDialog); });
     const int result = InputStationNameDialog->ShowModal();
     delete InputStationNameDialog;
@@ -104,6 +105,26 @@ TEST_F(DialogsTest, StationNameHelpShowsItsTopicAndStaysOpen) {
     EXPECT_TRUE(open);
     EXPECT_EQ(topic, 20018u);
     EXPECT_EQ(result, cmCancel);
+}
+
+TEST_F(DialogsTest, DialogsWithAnOwnerAreBuiltAsItsOwnedWindows) {
+    TForm owner;
+    owner.show();
+    StationNameBuffer = "Radio Maximum";
+    bool ownedWindow = false;
+    const int result = RunStationNameDialog(
+        [&](TInputStationNameDialog* d) {
+            ownedWindow = d->parentWidget() == &owner && d->isWindow() && !d->testAttribute(Qt::WA_Moved);
+            QTest::mouseClick(d->OkButton, Qt::LeftButton);
+        },
+        &owner);
+    EXPECT_EQ(result, cmOK);
+    EXPECT_TRUE(ownedWindow);
+    EXPECT_EQ(StationNameBuffer, "Radio Maximum");
+
+    TAboutBox1 about(&owner);
+    EXPECT_EQ(about.parentWidget(), &owner);
+    EXPECT_TRUE(about.isWindow());
 }
 
 TEST_F(DialogsTest, AboutBoxShowsTheVersionOncePerOpeningAndFollowsTheLanguage) {

@@ -4,6 +4,7 @@
 #include "core/TunerGlobals.h"
 #include "mldialog.h"
 #include "platform/classlib/Application.h"
+#include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Buttons.h"
 #include "platform/classlib/Form.h"
 #include "platform/classlib/Geometry.h"
@@ -118,6 +119,34 @@ TEST_F(MessageBoxTest, PlainKindHasNoIconAndTheProgramPathAsTitle) {
     EXPECT_EQ(s.title, ProgramPath());
 }
 
+TEST_F(MessageBoxTest, KindChoosesIconAndTitle) {
+    struct Case {
+        std::int32_t kind;
+        const char* icon;
+        const char* title;
+    };
+    const Case cases[] = {
+        {mtWarning, "StdBmpHand", "Warning"},
+        {mtError, "StdBmpHand", "Error"},
+        {mtInformation, "StdBmpInfo", "Information"},
+        {mtConfirmation, "StdBmpAsk", "Confirm"},
+        {mtCriticalError, "StdBmpHand", "Critical Error"},
+        {6, "StdBmpInfo", "Information"},
+        {-1, "StdBmpInfo", "Information"},
+    };
+    for (const Case& c : cases) {
+        QImage icon;
+        QString title;
+        ShowBox("?", c.kind, mbOk, 0, [&](QWidget* box) {
+            icon = box->findChild<TImage*>(QStringLiteral("MessageIcon"))->Picture().toImage();
+            title = box->windowTitle();
+            box->close();
+        });
+        EXPECT_EQ(icon, LoadBitmap(c.icon).toImage()) << "kind " << c.kind;
+        EXPECT_EQ(title, c.title) << "kind " << c.kind;
+    }
+}
+
 TEST_F(MessageBoxTest, LongMessageWrapsAndTheBoxGrowsWithIt) {
     std::string words;
     for (int i = 0; i < 40; ++i)
@@ -135,6 +164,25 @@ TEST_F(MessageBoxTest, LongMessageWrapsAndTheBoxGrowsWithIt) {
     EXPECT_EQ(s.box.height, s.text.height + 105);
     EXPECT_EQ(s.icon.bottom + 32, s.text.bottom + s.text.height); // level with the first line
     EXPECT_EQ(s.title, "Warning");
+}
+
+TEST_F(MessageBoxTest, MessageIsAShortStringAndALineFeedStartsALine) {
+    const std::string tooLong(300, 'x');
+    Seen cut;
+    ShowBox(tooLong, mtInformation, mbOk, 0, [&](QWidget* box) {
+        cut = Inspect(box);
+        box->close();
+    });
+    EXPECT_EQ(cut.message, QString(255, u'x'));
+
+    Seen twoLines;
+    ShowBox("First line\nsecond line", mtInformation, mbOk, 0, [&](QWidget* box) {
+        twoLines = Inspect(box);
+        SaveScreenshot(box, "messagebox-line-feed");
+        box->close();
+    });
+    EXPECT_EQ(twoLines.text.height, 2 * twoLines.lineHeight);
+    EXPECT_EQ(twoLines.box.height, 2 * twoLines.lineHeight + 105);
 }
 
 TEST_F(MessageBoxTest, ButtonsInBitOrderAndHelpKeepsTheBoxOpen) {

@@ -197,6 +197,19 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Writes the file where it stands: where no new file can be made beside it (a folder that takes no new
+// file, a name at the length limit). Not atomic, but the settings are not lost.
+bool rewriteInPlace(const std::string& path, std::string_view text) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
+    if (file.get() < 0) {
+        return false;
+    }
+    const bool written = writeAll(file.get(), text) &&
+                         ::ftruncate(file.get(), static_cast<off_t>(text.size())) == 0 &&
+                         ::fsync(file.get()) == 0;
+    return file.closeChecked() && written;
+}
+
 // Writes the text to a new file beside `path` and renames it over `path`. The old file stays whole
 // until the rename; a file that may not be written keeps its contents.
 bool replaceFile(const std::string& fileName, std::string_view text) {
@@ -214,7 +227,9 @@ bool replaceFile(const std::string& fileName, std::string_view text) {
         temporary = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            return false;
+            // A full disk keeps the old file whole; only a folder that refuses the new name writes in place.
+            const bool refused = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
+            return refused && rewriteInPlace(path, text);
         }
     }
     if (fd < 0) {

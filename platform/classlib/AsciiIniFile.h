@@ -43,7 +43,8 @@ class TAsciiIniFile {
 
     // Rewrites the whole file when anything was written or erased since it was opened. The new text goes to
     // a temporary file beside the old one, which is then renamed over it, so a failed write leaves the old
-    // file whole. Returns false when the rewrite failed; true otherwise.
+    // file whole; where no such file can be made, the file is written in place. Returns false when the
+    // rewrite failed; true otherwise.
     bool Close();
 
     // The file text as a rewrite produces it.

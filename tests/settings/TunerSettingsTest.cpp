@@ -376,6 +376,28 @@ TEST_F(TunerSettingsTest, FailedSaveKeepsTheOldFile) {
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Korvane.INI"});
 }
 
+// Where no temporary file can be made beside it (a name at the length limit, a folder that takes no new
+// file), the settings file is still rewritten.
+TEST_F(TunerSettingsTest, SaveWritesWhereNoTemporaryFileFits) {
+    SetProgramFilePath(folder.File(std::string(250, 'k'))); // the ini name has 254 characters
+    AddStation(101.7, "Kept");
+    SaveSettings();
+    ClearStations();
+    LoadSettings();
+    EXPECT_EQ(StationName(0), "Kept");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{std::string(250, 'k') + ".INI"});
+
+    if (::geteuid() == 0) {
+        return; // root may make a file in any folder
+    }
+    SetProgramFilePath(folder.File("Korvane"));
+    WriteBytes(IniPath(), "[Other]\r\nVolume=33\r\n");
+    ::chmod(folder.Path().c_str(), 0555);
+    SaveSettings();
+    ::chmod(folder.Path().c_str(), 0700);
+    EXPECT_NE(ReadBytes(IniPath()).find("Name0=Kept\r\n"), std::string::npos);
+}
+
 TEST_F(TunerSettingsTest, ReadOnlyFileIsNotReplaced) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root may write any file";

@@ -28,7 +28,9 @@ std::int16_t RecordChannels = 0;
 std::int16_t RecordQuality = 0;
 bool ChangeTempMmos2 = false;
 
-double AdvanceCurrentFrequency(double stepMHz) { return CurrentFrequency.fetch_add(stepMHz) + stepMHz; }
+double AdvanceCurrentFrequency(double stepMHz) {
+    return CurrentFrequency.fetch_add(stepMHz) + stepMHz;
+}
 
 void ResetTunerGlobals() {
     CurrentFrequency = 0.0;

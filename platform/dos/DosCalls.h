@@ -28,7 +28,7 @@ inline constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
 inline constexpr ULONG OPEN_FLAGS_NOINHERIT = 0x0080;
 
 class DosApi {
-public:
+  public:
     virtual ~DosApi() = default;
     virtual APIRET DosOpen(const char* name, HFILE* handle, ULONG* action, ULONG fileSize, ULONG attribute,
                            ULONG openFlag, ULONG openMode, void* extendedAttributes) = 0;

@@ -93,6 +93,13 @@ TEST_F(Fmd2Trace, SeekReadsBackTheStopAndClampsAbove108MHz) {
     EXPECT_TRUE(Fmd2SeekUp(frequency));
     EXPECT_EQ(frequency, 108.0);
     EXPECT_EQ(card->divider(), 9656);
+
+    // A stop at divider 8497 reads back as 95.5 MHz: bits 0 and 1 of the divider are dropped.
+    plugCard(std::make_shared<const machine::RadioBand>(machine::RadioBand({{95'512'500, "Off grid"}})));
+    frequency = 88.00;
+    EXPECT_TRUE(Fmd2SeekUp(frequency));
+    EXPECT_EQ(card->divider(), 8497);
+    EXPECT_DOUBLE_EQ(frequency, 95.5);
 }
 
 // Without the driver every read gives 0: a stop at once, all bits 0, -10.7 MHz, six tries.

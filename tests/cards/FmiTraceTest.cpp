@@ -94,6 +94,47 @@ TEST_F(FmiTrace, UnknownCardTypeTouchesNoPortAndOnlySetsTheFlag) {
     EXPECT_FALSE(card->word());
 }
 
+// A card whose detector changes its answer after the first status read of a tune.
+class ChangingFmiCard : public FmiCard {
+  public:
+    using FmiCard::FmiCard;
+    bool signalAtFirstRead = true;
+
+    std::uint8_t read(std::uint16_t port) override {
+        if (port != kStatusPort) {
+            return FmiCard::read(port);
+        }
+        const bool first = !readSinceRequest_;
+        readSinceRequest_ = true;
+        return first == signalAtFirstRead ? 0xFD : 0xFF;
+    }
+    void write(std::uint16_t port, std::uint8_t value) override {
+        readSinceRequest_ = false;
+        FmiCard::write(port, value);
+    }
+
+  private:
+    bool readSinceRequest_ = false;
+};
+
+} // namespace
+
+template <> std::int16_t cardtest::CardFixture<ChangingFmiCard>::cardType() {
+    return 0;
+}
+
+namespace {
+
+using ChangingFmi = CardFixture<ChangingFmiCard>;
+
+// Only the last status byte of the wait decides.
+TEST_F(ChangingFmi, SignalIsTheLastStatusReadNotAnyOrTheFirst) {
+    for (const bool signalAtFirstRead : {true, false}) {
+        card->signalAtFirstRead = signalAtFirstRead;
+        EXPECT_EQ(TunerSetFrequency(97.00, false), !signalAtFirstRead) << signalAtFirstRead;
+    }
+}
+
 // Without the driver every status read gives 0, which counts as a signal.
 TEST_F(FmiTrace, WithoutTheDriverTheTuneReportsASignal) {
     host->setDriverMissing(true);

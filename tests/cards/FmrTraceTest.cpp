@@ -4,6 +4,7 @@
 
 #include "core/CardFmr.h"
 #include "core/TunerControl.h"
+#include "core/TunerDevice.h"
 
 namespace {
 
@@ -132,6 +133,36 @@ TEST_F(FmrTrace, EveryVolumeLevelReachesTheChip) {
     }
     FmrSetVolume(40);
     EXPECT_EQ(card->volumeLevel(), 15);
+}
+
+// A card whose data line is stuck high: every status bit reads 1, so the tune counts as settled at
+// once and the counter never as ready.
+class StuckHighFmrCard : public FmrCard {
+  public:
+    using FmrCard::FmrCard;
+    std::uint8_t read(std::uint16_t port) override { return FmrCard::read(port) | kBusData; }
+};
+
+} // namespace
+
+template <> std::int16_t cardtest::CardFixture<StuckHighFmrCard>::cardType() {
+    return 2;
+}
+
+namespace {
+
+using StuckHighFmr = CardFixture<StuckHighFmrCard>;
+
+TEST_F(StuckHighFmr, WaitsEndAtTheirBoundsAndTheCountIsReadAllTheSame) {
+    TunerSetFrequency(95.50, false);
+    EXPECT_EQ(card->statusFrames(), 1) << "settled at the first frame";
+
+    const int framesBefore = card->statusFrames();
+    TunerDeviceOpen();
+    EXPECT_EQ(FmrIfCount(10700), 0xFFFF - 10700);
+    TunerDeviceClose();
+    EXPECT_EQ(card->statusFrames() - framesBefore, 100 + 1);
+    EXPECT_FALSE(FmrStationPresent());
 }
 
 // Without the driver every read gives 0: the settle wait runs all ten frames, the counter is

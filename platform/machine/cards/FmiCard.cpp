@@ -15,15 +15,15 @@ void FmiCard::write(std::uint16_t port, std::uint8_t value) {
     port_ = value;
     const bool enabled = (value & kEnable) != 0;
     if (enabled && (before & kEnable) == 0) {
-        shiftedBits_ = 0;
+        shifted_ = false;
     }
     // Bits enter at the top and move down: the first bit sent ends in bit 0.
     if (enabled && (before & kClock) == 0 && (value & kClock) != 0) {
         const std::uint32_t bit = (value & kData) != 0 ? 1u : 0u;
         shift_ = (shift_ >> 1) | (bit << (kWordBits - 1));
-        ++shiftedBits_;
+        shifted_ = true;
     }
-    if (!enabled && (before & kEnable) != 0 && shiftedBits_ > 0) {
+    if (!enabled && (before & kEnable) != 0 && shifted_) {
         word_ = shift_;
     }
 }

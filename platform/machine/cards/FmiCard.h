@@ -40,7 +40,7 @@ class FmiCard : public TunerCardDevice {
     std::shared_ptr<const RadioBand> band_;
     std::uint8_t port_ = 0;
     std::uint32_t shift_ = 0;
-    int shiftedBits_ = 0;
+    bool shifted_ = false; // a bit was clocked in since enable rose
     std::optional<std::uint32_t> word_;
 };
 

@@ -49,7 +49,10 @@ void FmrCard::bus(std::uint8_t before, std::uint8_t value) {
 }
 
 void FmrCard::busBit(std::uint8_t data) {
-    const int bit = frameBits_++;
+    const int bit = frameBits_;
+    if (frameBits_ < 8 + kFrameDataBits) {
+        ++frameBits_; // clocks beyond the frame's bits change nothing
+    }
     if (bit < 8) {
         address_ = static_cast<std::uint8_t>(address_ | (data << bit));
         if (bit == 7 && address_ == kStatusAddress) {
@@ -92,7 +95,9 @@ void FmrCard::applyWrite() {
 // One status frame begins: the tuner and the counter move on by one frame's time.
 std::uint32_t FmrCard::status() {
     ++statusFrames_;
-    ++framesSinceTune_;
+    if (framesSinceTune_ < kSettleFrames) {
+        ++framesSinceTune_;
+    }
     if (counting_ && ++framesSinceCounterStart_ >= kCounterFrames) {
         counting_ = false;
         count_ = measuredCount();

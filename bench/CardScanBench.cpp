@@ -14,34 +14,12 @@
 #include "platform/dos/DosCalls.h"
 #include "platform/machine/MachineOptions.h"
 #include "tests/support/BrenloProcess.h"
+#include "tests/support/CountingDos.h"
 #include "tests/support/HostDos.h"
 
 namespace {
 
-// Passes every call on and counts the control requests.
-class CountingDos : public dos::DosApi {
-  public:
-    explicit CountingDos(dos::DosApi& inner) : inner_(inner) {}
-
-    dos::APIRET DosOpen(const char* name, dos::HFILE* handle, dos::ULONG* action, dos::ULONG fileSize,
-                        dos::ULONG attribute, dos::ULONG openFlag, dos::ULONG openMode, void* ea) override {
-        return inner_.DosOpen(name, handle, action, fileSize, attribute, openFlag, openMode, ea);
-    }
-    dos::APIRET DosDevIOCtl(dos::HFILE handle, dos::ULONG category, dos::ULONG function, void* param,
-                            dos::ULONG paramMax, dos::ULONG* paramInOut, void* data, dos::ULONG dataMax,
-                            dos::ULONG* dataInOut) override {
-        ++requests;
-        return inner_.DosDevIOCtl(handle, category, function, param, paramMax, paramInOut, data, dataMax,
-                                  dataInOut);
-    }
-    dos::APIRET DosClose(dos::HFILE handle) override { return inner_.DosClose(handle); }
-    dos::APIRET DosSleep(dos::ULONG milliseconds) override { return inner_.DosSleep(milliseconds); }
-
-    std::uint64_t requests = 0;
-
-  private:
-    dos::DosApi& inner_;
-};
+using testsupport::CountingDos;
 
 const char* cardName(std::int16_t cardType) {
     static constexpr const char* kNames[] = {"fmi", "fmd2", "fmr"};

@@ -13,6 +13,7 @@
 #include "platform/machine/cards/Fmd2Card.h"
 #include "platform/machine/cards/FmiCard.h"
 #include "platform/machine/cards/FmrCard.h"
+#include "tests/support/CountingDos.h"
 #include "tests/support/HostDos.h"
 
 namespace cardtest {
@@ -35,26 +36,7 @@ inline std::shared_ptr<const machine::RadioBand> testBand() {
         machine::RadioBand({{72'500'000, "Low"}, {95'500'000, "Middle"}, {100'000'000, "Hundred"}}));
 }
 
-// Passes every call on to the host and counts the control requests, also those that fail.
-class CountingDos : public dos::DosApi {
-  public:
-    dos::DosApi* inner = nullptr;
-    int requests = 0;
-
-    dos::APIRET DosOpen(const char* name, dos::HFILE* handle, dos::ULONG* action, dos::ULONG fileSize,
-                        dos::ULONG attribute, dos::ULONG openFlag, dos::ULONG openMode, void* ea) override {
-        return inner->DosOpen(name, handle, action, fileSize, attribute, openFlag, openMode, ea);
-    }
-    dos::APIRET DosDevIOCtl(dos::HFILE handle, dos::ULONG category, dos::ULONG function, void* param,
-                            dos::ULONG paramMax, dos::ULONG* paramInOut, void* data, dos::ULONG dataMax,
-                            dos::ULONG* dataInOut) override {
-        ++requests;
-        return inner->DosDevIOCtl(handle, category, function, param, paramMax, paramInOut, data, dataMax,
-                                  dataInOut);
-    }
-    dos::APIRET DosClose(dos::HFILE handle) override { return inner->DosClose(handle); }
-    dos::APIRET DosSleep(dos::ULONG milliseconds) override { return inner->DosSleep(milliseconds); }
-};
+using testsupport::CountingDos;
 
 template <typename Card> class CardFixture : public ::testing::Test {
   protected:

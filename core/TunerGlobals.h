@@ -30,6 +30,16 @@ extern std::string LanguageName; // "eng" or "rus"
 // Text n is in slot n-1 for n = 1-74 and in slot n-15 for n = 89-104.
 inline constexpr int LanguageTextSlots = 90;
 extern std::array<std::string, LanguageTextSlots> LanguageTexts;
+// The slot of text n in LanguageTexts; -1 for a number without a slot (75-88 and outside 1-104).
+constexpr int LanguageTextSlot(int n) {
+    if (n >= 1 && n <= 74) {
+        return n - 1;
+    }
+    if (n >= 89 && n <= 104) {
+        return n - 15;
+    }
+    return -1;
+}
 
 // Font attribute bits of ListFontAttributes.
 enum ListFontAttribute : std::uint32_t {

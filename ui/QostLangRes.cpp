@@ -15,13 +15,12 @@ std::string Text(std::uint16_t offset, std::uint16_t n) {
     return ShortString(classlib::LoadTableText(LanguageTableName, static_cast<std::uint16_t>(offset + n)));
 }
 
-// Slot of text n in LanguageTexts: n-1 for 1-74, n-15 for 89-104.
 void LoadSlots(std::uint16_t offset) {
-    for (std::uint16_t n = 1; n <= 74; ++n) {
-        LanguageTexts[n - 1] = Text(offset, n);
-    }
-    for (std::uint16_t n = 89; n <= 104; ++n) {
-        LanguageTexts[n - 15] = Text(offset, n);
+    for (std::uint16_t n = 1; n <= 104; ++n) {
+        const int slot = LanguageTextSlot(n);
+        if (slot >= 0) {
+            LanguageTexts[static_cast<std::size_t>(slot)] = Text(offset, n);
+        }
     }
 }
 } // namespace

@@ -3,12 +3,9 @@
 #include "core/TunerGlobals.h"
 
 QString LangText(int id) {
-    int slot = -1;
-    if (id >= 1 && id <= 74)
-        slot = id - 1;
-    else if (id >= 89 && id <= 104)
-        slot = id - 15;
-    if (slot < 0 || slot >= LanguageTextSlots)
+    const int slot = LanguageTextSlot(id);
+    if (slot < 0) {
         return {};
+    }
     return QString::fromStdString(LanguageTexts[static_cast<std::size_t>(slot)]);
 }

@@ -1,4 +1,5 @@
 #include "BrenloDriver.h"
+#include "TunerIoctl.h"
 #include "platform/devhost/RequestPacket.h"
 
 namespace brenlo {
@@ -38,7 +39,7 @@ std::uint16_t BrenloDriver::CmdInit(std::span<std::uint8_t> packet) {
                          {reinterpret_cast<const std::uint8_t*>(PortMessage.data()), PortMessage.size()});
 
     // Mixer register 0x00 is the reset register: back to power-on settings.
-    ports_.out(static_cast<std::uint16_t>(state_.SbPort + 4), 0);
+    ports_.out(static_cast<std::uint16_t>(state_.SbPort + 4), kMixerReset);
     ports_.out(static_cast<std::uint16_t>(state_.SbPort + 5), 0);
     return packet::kStatusDone;
 }

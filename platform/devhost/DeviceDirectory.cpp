@@ -19,6 +19,17 @@ std::string errnoText(int error) {
     return std::strerror(error);
 }
 
+// Nothing, or a socket left behind by a BRENLO that did not stop cleanly, may be replaced at path;
+// any other file is refused and left alone.
+bool replaceable(const std::string& path, std::string& error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISSOCK(info.st_mode)) {
+        error = path + " exists and is not a socket";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string resolveDeviceDir(const std::string& option) {
@@ -82,22 +93,20 @@ int lockDeviceDir(const std::string& dir, std::string& error) {
 }
 
 int listenSeqPacket(const std::string& path, std::string& error) {
+    // Bound and listening under a temporary name first: the name path appears only once it is served.
+    const std::string pending = path + ".new";
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
+    if (pending.size() >= sizeof address.sun_path) {
         error = "socket path too long: " + path;
         return -1;
     }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::memcpy(address.sun_path, pending.c_str(), pending.size() + 1);
 
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0) {
-        if (!S_ISSOCK(info.st_mode)) {
-            error = path + " exists and is not a socket";
-            return -1;
-        }
-        ::unlink(path.c_str()); // left behind by a BRENLO that did not stop cleanly
+    if (!replaceable(path, error) || !replaceable(pending, error)) {
+        return -1;
     }
+    ::unlink(pending.c_str());
 
     const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -109,8 +118,13 @@ int listenSeqPacket(const std::string& path, std::string& error) {
     const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     const int bindError = errno;
     ::umask(oldMask);
-    if (bound != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+    // The rename replaces a stale socket at path in one step.
+    if (bound != 0 || ::chmod(pending.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+        ::rename(pending.c_str(), path.c_str()) != 0) {
         error = "cannot listen at " + path + ": " + errnoText(bound != 0 ? bindError : errno);
+        if (bound == 0) {
+            ::unlink(pending.c_str());
+        }
         ::close(fd);
         return -1;
     }

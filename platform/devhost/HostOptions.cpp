@@ -78,7 +78,9 @@ std::variant<HostOptions, std::string> parseHostOptions(const std::vector<std::s
 }
 
 std::string initText(const HostOptions& options) {
+    // A DEVICE= line ends the path at its first blank, so a blank inside it would start the ports.
     std::string text = options.programPath;
+    std::replace(text.begin(), text.end(), ' ', '_');
     for (const std::string& argument : options.bootArguments) {
         text += ' ';
         text += argument;

@@ -27,7 +27,8 @@ std::variant<HostOptions, std::string> parseHostOptions(const std::vector<std::s
 
 std::string usageText();
 
-// The program path, then each boot argument behind a single blank, as a DEVICE= line gives them.
+// The program path (its blanks made '_'), then each boot argument behind a single blank, as a DEVICE=
+// line gives them.
 std::string initText(const HostOptions& options);
 
 } // namespace devhost

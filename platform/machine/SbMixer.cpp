@@ -21,8 +21,8 @@ std::array<std::uint8_t, 256> SbMixer::powerOnValues() {
     values[0x3A] = 0x00;                // microphone volume
     values[0x3B] = 0x00;                // PC speaker
     values[0x3C] = 0x1F;                // output switches: line, CD, microphone
-    values[kInputLeft] = 0x15;          // input switches left: MIDI L, line L, CD L, microphone
-    values[kInputRight] = 0x0B;         // input switches right: MIDI R, line R, CD R, microphone
+    values[kInputLeft] = 0x15;          // input switches left: line L, CD L, microphone
+    values[kInputRight] = 0x0B;         // input switches right: line R, CD R, microphone
     values[0x3F] = values[0x40] = 0x00; // input gain L/R
     values[0x41] = values[0x42] = 0x00; // output gain L/R
     values[0x43] = 0x00;                // automatic gain control off

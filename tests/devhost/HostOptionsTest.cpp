@@ -22,6 +22,7 @@ TEST(HostOptions, HostOptionsAreRemovedFromTheBootLine) {
          "/opt/BRENLO 240 388"},
         {{"/opt/BRENLO", "--device-dir=/tmp/d", "--", "--odd", "388"}, "/opt/BRENLO --odd 388"},
         {{"/opt/BRENLO", "240", "--card", "latch"}, "/opt/BRENLO 240 --card latch"},
+        {{"/opt/my radio/BRENLO", "240", "388"}, "/opt/my_radio/BRENLO 240 388"},
     };
     for (const Case& c : cases) {
         const auto parsed = devhost::parseHostOptions(c.argv);

@@ -1,9 +1,8 @@
 #include "HexText.h"
 
 namespace machine {
-namespace {
 
-std::string hexDigits(unsigned value, int digits) {
+std::string hexDigits(std::uint32_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text(static_cast<std::size_t>(digits), '0');
     for (int i = digits - 1; i >= 0; --i) {
@@ -12,8 +11,6 @@ std::string hexDigits(unsigned value, int digits) {
     }
     return text;
 }
-
-} // namespace
 
 std::string hexByte(std::uint8_t value) {
     return hexDigits(value, 2);

@@ -1,5 +1,5 @@
 // Stored forms, placement, buttons, edits, help and the registries of the class library.
-#include "UiTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Bitmaps.h"

@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "tests/support/UiTestSupport.h"
 
 #include "platform/classlib/Form.h"
 #include "platform/classlib/Thread.h"

@@ -1,5 +1,5 @@
 #include "GlyphBtn.h"
-#include "QtTestApp.h"
+#include "tests/support/UiTestSupport.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Form.h"
 

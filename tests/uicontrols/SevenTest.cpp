@@ -1,5 +1,5 @@
 #include "Seven.h"
-#include "QtTestApp.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

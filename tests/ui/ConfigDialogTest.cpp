@@ -441,6 +441,27 @@ TEST_F(ConfigDialogTest, CardChoiceSetsTheBandAfterOkOnlyAndKeepsTheFrequency) {
     EXPECT_EQ(LanguageName, "xyz");
 }
 
+TEST_F(ConfigDialogTest, OkWhereNoSettingsFileCanBeMadeSaysSoAndKeepsTheChoice) {
+    SetProgramFilePath(m_folder.filePath("missing/Korvane").toStdString());
+    BoxSeen box;
+    const int result = RunDialog([&](TTunerConfigDialog* d) {
+        ClickChoice(d->FMRRadioButton);
+        OnNextModal(
+            [&box](QWidget* shown) {
+                if (auto* label = shown->findChild<TLabel*>(QStringLiteral("MessageLabel")))
+                    box.message = label->Caption();
+                SaveScreenshot(shown, "config-settings-not-saved");
+                QTest::keyClick(shown, Qt::Key_Return);
+            },
+            d);
+        QTest::mouseClick(d->OkButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, cmOK);
+    EXPECT_EQ(box.message, "Cannot open ini-file.");
+    EXPECT_EQ(CardType, 2);
+    EXPECT_DOUBLE_EQ(LowestFrequency, 71.7);
+}
+
 TEST_F(ConfigDialogTest, HelpShowsTheConfigurationTopic) {
     quint32 topic = 0;
     RunDialog([&](TTunerConfigDialog* d) {

@@ -97,7 +97,7 @@ void TGlyphButton::DrawFrame(QPainter& p, bool down) {
     }
 }
 
-QSize TGlyphButton::ContentSize(const QPixmap& glyph, const QString& caption) const {
+QSize TGlyphButton::contentSize(const QPixmap& glyph, const QString& caption) const {
     const QSize text = fontMetrics().size(Qt::TextShowMnemonic, classlib::MnemonicToQt(caption));
     const QSize g = glyph.isNull() ? QSize() : glyph.deviceIndependentSize().toSize();
     const int gap = (!glyph.isNull() && !caption.isEmpty()) ? kGlyphGap : 0;
@@ -109,7 +109,7 @@ void TGlyphButton::DrawCaption(QPainter& p, bool down, const QString& caption, c
     if (caption.isEmpty()) {
         return;
     }
-    const QSize content = ContentSize(glyph, caption);
+    const QSize content = contentSize(glyph, caption);
     const int glyphPart = glyph.isNull() ? 0 : glyph.deviceIndependentSize().toSize().width() + kGlyphGap;
     QRect r((width() - content.width()) / 2 + glyphPart, 0, content.width() - glyphPart, height());
     if (down) {
@@ -123,7 +123,7 @@ void TGlyphButton::DrawGlyph(QPainter& p, bool down, const QString& caption, con
     if (glyph.isNull()) {
         return;
     }
-    const QSize content = ContentSize(glyph, caption);
+    const QSize content = contentSize(glyph, caption);
     const QSize g = glyph.deviceIndependentSize().toSize();
     QPoint at((width() - content.width()) / 2, (height() - g.height()) / 2);
     if (down) {

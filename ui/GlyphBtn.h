@@ -58,7 +58,7 @@ class TGlyphButton : public classlib::TSpeedButton {
     void DrawFrame(QPainter& p, bool down);
     void DrawCaption(QPainter& p, bool down, const QString& caption, const QPixmap& glyph);
     void DrawGlyph(QPainter& p, bool down, const QString& caption, const QPixmap& glyph);
-    QSize ContentSize(const QPixmap& glyph, const QString& caption) const;
+    QSize contentSize(const QPixmap& glyph, const QString& caption) const;
 
     mutable std::optional<QPixmap> m_glyphOn;
     QString m_captionOn;

@@ -148,7 +148,7 @@ void TBitBtn::Click() {
 
 namespace {
 // The group of the speed buttons of `parent` with that index; made when the first one joins.
-QButtonGroup* GroupOf(QWidget* parent, int index) {
+QButtonGroup* groupOf(QWidget* parent, int index) {
     for (auto* group : parent->findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
         if (group->property(kGroupIndexProperty).toInt() == index)
             return group;
@@ -174,13 +174,13 @@ void TSpeedButton::SetupDefaults() {
 
 void TSpeedButton::SetGroupIndex(int index) {
     m_groupIndex = index;
-    JoinGroup();
+    joinGroup();
 }
 
-void TSpeedButton::JoinGroup() {
+void TSpeedButton::joinGroup() {
     QButtonGroup* old = group();
     QButtonGroup* wanted =
-        m_groupIndex != 0 && parentWidget() ? GroupOf(parentWidget(), m_groupIndex) : nullptr;
+        m_groupIndex != 0 && parentWidget() ? groupOf(parentWidget(), m_groupIndex) : nullptr;
     if (old == wanted)
         return;
     if (old) {
@@ -212,7 +212,7 @@ void TSpeedButton::nextCheckState() {
 
 bool TSpeedButton::event(QEvent* e) {
     if (e->type() == QEvent::ParentChange)
-        JoinGroup();
+        joinGroup();
     return TBitBtn::event(e);
 }
 

@@ -106,7 +106,7 @@ class TSpeedButton : public TBitBtn {
 
   private:
     void SetupDefaults();
-    void JoinGroup();
+    void joinGroup();
 
     int m_groupIndex = 0;
     bool m_allowAllUp = false;

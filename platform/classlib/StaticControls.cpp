@@ -103,26 +103,26 @@ void TBevel::SetupDefaults() {
     setObjectName(QStringLiteral("Bevel"));
     setLineWidth(1);
     setMidLineWidth(0);
-    ShowShape();
+    showShape();
 }
 
 void TBevel::SetShape(int shape) {
     m_shape = shape;
-    ShowShape();
+    showShape();
 }
 
 void TBevel::SetStyle(int style) {
     m_style = style;
-    ShowShape();
+    showShape();
 }
 
 void TBevel::resizeEvent(QResizeEvent* e) {
     QFrame::resizeEvent(e);
-    ShowShape();
+    showShape();
 }
 
 // A line is a QFrame line in a two-pixel frame rectangle along its edge.
-void TBevel::ShowShape() {
+void TBevel::showShape() {
     constexpr int kLine = 2;
     const QRect r = rect();
     setFrameShadow(m_style == 0 ? QFrame::Sunken : QFrame::Raised);

@@ -104,7 +104,7 @@ class TBevel : public QFrame, public Component {
 
   private:
     void SetupDefaults();
-    void ShowShape();
+    void showShape();
 
     int m_shape = 0;
     int m_style = 0;

@@ -76,7 +76,7 @@ bool IsMainThread() {
 }
 
 namespace {
-std::string Describe(const std::exception_ptr& error) {
+std::string describe(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
@@ -87,7 +87,7 @@ std::string Describe(const std::exception_ptr& error) {
 }
 
 // Lets window messages through until the body has returned or its thread object is gone.
-void SleepInEventLoopUntilEnd(QThread* worker, const std::atomic<bool>& finished) {
+void sleepInEventLoopUntilEnd(QThread* worker, const std::atomic<bool>& finished) {
     QEventLoop loop;
     QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     QObject::connect(worker, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -103,43 +103,43 @@ TThread::TThread(Key) : m_state(std::make_shared<State>()) {
 }
 
 TThread::~TThread() {
-    EndBody();
+    endBody();
 }
 
-void TThread::EndBody() {
+void TThread::endBody() {
     m_state->destroyed = true;
     if (!m_worker)
         return;
     Terminate();
     if (IsMainThread())
-        SleepInEventLoopUntilEnd(m_worker.get(), m_state->finished);
+        sleepInEventLoopUntilEnd(m_worker.get(), m_state->finished);
     m_worker->wait();
 }
 
-void TThread::Run(TThread* self, std::shared_ptr<State> state) {
+void TThread::run(TThread* self, std::shared_ptr<State> state) {
     try {
         self->Execute();
     } catch (...) {
         state->fatal = std::current_exception();
-        qCritical("Thread ended by an exception: %s", Describe(state->fatal).c_str());
+        qCritical("Thread ended by an exception: %s", describe(state->fatal).c_str());
     }
     state->finished = true;
     // From here on nothing of *self is touched: the main thread may free it now.
-    PostEndHandler(self, state);
+    postEndHandler(self, state);
 }
 
-void TThread::PostEndHandler(TThread* self, const std::shared_ptr<State>& state) {
+void TThread::postEndHandler(TThread* self, const std::shared_ptr<State>& state) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
             app,
             [self, state] {
                 if (!state->destroyed)
-                    self->RunEndHandler();
+                    self->runEndHandler();
             },
             Qt::QueuedConnection);
 }
 
-void TThread::RunEndHandler() {
+void TThread::runEndHandler() {
     if (m_state->waiting > 0) {
         m_state->handlerDue = true; // runs after the wait, from the event loop
         return;
@@ -151,7 +151,7 @@ void TThread::RunEndHandler() {
 void TThread::Resume() {
     if (m_worker)
         return;
-    m_worker.reset(QThread::create(&TThread::Run, this, m_state));
+    m_worker.reset(QThread::create(&TThread::run, this, m_state));
     m_worker->start();
 }
 
@@ -175,13 +175,13 @@ void TThread::WaitFor() {
     if (IsMainThread()) {
         const bool going = state->destroyed;
         ++state->waiting;
-        SleepInEventLoopUntilEnd(m_worker.get(), state->finished);
+        sleepInEventLoopUntilEnd(m_worker.get(), state->finished);
         --state->waiting;
         if (!going && state->destroyed)
             return; // freed by a message handled meanwhile; its destructor has waited
         if (state->handlerDue && state->waiting == 0) {
             state->handlerDue = false;
-            PostEndHandler(this, state);
+            postEndHandler(this, state);
         }
     }
     m_worker->wait();

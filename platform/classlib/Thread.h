@@ -72,14 +72,14 @@ class TThread {
       public:
         template <class... Args>
         explicit Owned(Key key, Args&&... args) : T(key, std::forward<Args>(args)...) {}
-        ~Owned() override { static_cast<TThread*>(this)->EndBody(); }
+        ~Owned() override { static_cast<TThread*>(this)->endBody(); }
     };
 
     struct State;
-    static void Run(TThread* self, std::shared_ptr<State> state);
-    static void PostEndHandler(TThread* self, const std::shared_ptr<State>& state);
-    void RunEndHandler();
-    void EndBody(); // terminates and waits; the end handler will not run any more
+    static void run(TThread* self, std::shared_ptr<State> state);
+    static void postEndHandler(TThread* self, const std::shared_ptr<State>& state);
+    void runEndHandler();
+    void endBody(); // terminates and waits; the end handler will not run any more
 
     std::shared_ptr<State> m_state;
     std::unique_ptr<QThread> m_worker;

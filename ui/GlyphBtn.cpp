@@ -1,11 +1,17 @@
-#include "GlyphBtn.h"
+#include "ui/GlyphBtn.h"
 
-#include "ControlPictures.h"
-#include "ShortString.h"
+#include "core/ShortString.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/ClassRegistry.h"
+#include "platform/classlib/Mnemonic.h"
+#include "ui/ControlPictures.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace {
+constexpr int kGlyphGap = 4;
 
 QString CutToShortString(const QString& text) {
     return QString::fromStdString(ShortString(text.toStdString()));
@@ -64,20 +70,67 @@ QString TGlyphButton::ShownCaption(bool down) const {
     return down ? CaptionOn() : CaptionOff();
 }
 
-// The paint hands over Down with the inherited caption and glyph; the button shows its own pair
-// for that state, and looks pressed only when AllowDrawDown lets it.
-void TGlyphButton::DrawFrame(QPainter& p, bool down) {
+void TGlyphButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool down = Down();
+    const bool drawnDown = down && m_allowDrawDown;
     if (m_allowDrawFrame) {
-        TSpeedButton::DrawFrame(p, down && m_allowDrawDown);
+        DrawFrame(p, drawnDown);
+    }
+    DrawCaption(p, drawnDown, ShownCaption(down), ShownGlyph(down));
+    DrawGlyph(p, drawnDown, ShownCaption(down), ShownGlyph(down));
+}
+
+void TGlyphButton::DrawFrame(QPainter& p, bool down) {
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    opt.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
+    if (isDefault()) {
+        opt.features |= QStyleOptionButton::DefaultButton;
+    }
+    style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(4, 4, -4, -4);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
     }
 }
 
-void TGlyphButton::DrawCaption(QPainter& p, bool down, const QString&, const QPixmap&) {
-    TSpeedButton::DrawCaption(p, down && m_allowDrawDown, ShownCaption(down), ShownGlyph(down));
+QSize TGlyphButton::contentSize(const QPixmap& glyph, const QString& caption) const {
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, classlib::MnemonicToQt(caption));
+    const QSize g = glyph.isNull() ? QSize() : glyph.deviceIndependentSize().toSize();
+    const int gap = (!glyph.isNull() && !caption.isEmpty()) ? kGlyphGap : 0;
+    const int w = (caption.isEmpty() ? 0 : text.width()) + g.width() + gap;
+    return {w, qMax(text.height(), g.height())};
 }
 
-void TGlyphButton::DrawGlyph(QPainter& p, bool down, const QString&, const QPixmap&) {
-    TSpeedButton::DrawGlyph(p, down && m_allowDrawDown, ShownCaption(down), ShownGlyph(down));
+void TGlyphButton::DrawCaption(QPainter& p, bool down, const QString& caption, const QPixmap& glyph) {
+    if (caption.isEmpty()) {
+        return;
+    }
+    const QSize content = contentSize(glyph, caption);
+    const int glyphPart = glyph.isNull() ? 0 : glyph.deviceIndependentSize().toSize().width() + kGlyphGap;
+    QRect r((width() - content.width()) / 2 + glyphPart, 0, content.width() - glyphPart, height());
+    if (down) {
+        r.translate(1, 1);
+    }
+    style()->drawItemText(&p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), classlib::MnemonicToQt(caption), QPalette::ButtonText);
+}
+
+void TGlyphButton::DrawGlyph(QPainter& p, bool down, const QString& caption, const QPixmap& glyph) {
+    if (glyph.isNull()) {
+        return;
+    }
+    const QSize content = contentSize(glyph, caption);
+    const QSize g = glyph.deviceIndependentSize().toSize();
+    QPoint at((width() - content.width()) / 2, (height() - g.height()) / 2);
+    if (down) {
+        at += QPoint(1, 1);
+    }
+    const QPixmap shown = isEnabled() ? glyph : style()->generatedIconPixmap(QIcon::Disabled, glyph, nullptr);
+    p.drawPixmap(at, shown);
 }
 
 TOnOffSwitch::TOnOffSwitch(QWidget* parent) : TGlyphButton(parent) {

@@ -47,16 +47,18 @@ class TGlyphButton : public classlib::TSpeedButton {
     void SetAllowDrawFrame(bool allow);
 
   protected:
-    // The picture follows Down alone, not a mouse button held on the control.
-    bool PaintDown() const override { return Down(); }
-    void DrawFrame(QPainter& p, bool down) override;
-    void DrawCaption(QPainter& p, bool down, const QString& caption, const QPixmap& glyph) override;
-    void DrawGlyph(QPainter& p, bool down, const QString& caption, const QPixmap& glyph) override;
+    // The button's own look: the picture and caption of its state side by side (glyph left),
+    // moved by one pixel while drawn pressed. It follows Down alone, not a mouse button held on it.
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     void SetupDefaults();
     QPixmap ShownGlyph(bool down) const;
     QString ShownCaption(bool down) const;
+    void DrawFrame(QPainter& p, bool down);
+    void DrawCaption(QPainter& p, bool down, const QString& caption, const QPixmap& glyph);
+    void DrawGlyph(QPainter& p, bool down, const QString& caption, const QPixmap& glyph);
+    QSize contentSize(const QPixmap& glyph, const QString& caption) const;
 
     mutable std::optional<QPixmap> m_glyphOn;
     QString m_captionOn;

@@ -1,19 +1,20 @@
-#include "Buttons.h"
+#include "platform/classlib/Buttons.h"
 
-#include "Form.h"
-#include "Help.h"
-#include "Mnemonic.h"
+#include "platform/classlib/Form.h"
+#include "platform/classlib/Help.h"
+#include "platform/classlib/Mnemonic.h"
 
 #include <QApplication>
-#include <QPainter>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QIcon>
 #include <QStyle>
-#include <QStyleOptionButton>
 
 namespace classlib {
 
 namespace {
-constexpr int GlyphSize = 16;
-constexpr int GlyphGap = 4;
+constexpr int kGlyphSize = 16;
+constexpr char kGroupIndexProperty[] = "GroupIndex";
 
 QStyle::StandardPixmap KindIcon(int kind) {
     switch (kind) {
@@ -47,7 +48,7 @@ QPixmap KindGlyph(int kind) {
     const QStyle::StandardPixmap icon = KindIcon(kind);
     if (icon == QStyle::SP_CustomBase || !qApp)
         return {};
-    return QApplication::style()->standardIcon(icon).pixmap(GlyphSize, GlyphSize);
+    return QApplication::style()->standardIcon(icon).pixmap(kGlyphSize, kGlyphSize);
 }
 
 QString KindCaption(int kind) {
@@ -111,21 +112,27 @@ void TBitBtn::SetupDefaults() {
 
 void TBitBtn::SetKind(int kind) {
     m_kind = kind;
-    m_glyph = KindGlyph(kind);
+    SetGlyph(KindGlyph(kind));
     m_modalResult = KindModalResult(kind);
     SetCaption(KindCaption(kind));
 }
 
+QString TBitBtn::Caption() const {
+    return QtToMnemonic(text());
+}
+
 void TBitBtn::SetCaption(const QString& caption) {
-    m_caption = caption;
-    // The Qt text carries the mnemonic as a shortcut; painting uses the caption itself.
     setText(MnemonicToQt(caption));
-    update();
+}
+
+QPixmap TBitBtn::Glyph() const {
+    return icon().isNull() ? QPixmap() : icon().pixmap(iconSize());
 }
 
 void TBitBtn::SetGlyph(const QPixmap& glyph) {
-    m_glyph = glyph;
-    update();
+    if (!glyph.isNull())
+        setIconSize(glyph.deviceIndependentSize().toSize());
+    setIcon(glyph.isNull() ? QIcon() : QIcon(glyph));
 }
 
 void TBitBtn::Click() {
@@ -139,79 +146,20 @@ void TBitBtn::Click() {
             form->SetModalResult(m_modalResult);
 }
 
-bool TBitBtn::PaintDown() const {
-    return isDown();
+namespace {
+// The group of the speed buttons of `parent` with that index; made when the first one joins.
+QButtonGroup* groupOf(QWidget* parent, int index) {
+    for (auto* group : parent->findChildren<QButtonGroup*>(Qt::FindDirectChildrenOnly))
+        if (group->property(kGroupIndexProperty).toInt() == index)
+            return group;
+    // Not exclusive: with AllowAllUp a group may have no button down, which an exclusive
+    // QButtonGroup refuses; SetDown releases the others itself.
+    auto* group = new QButtonGroup(parent);
+    group->setExclusive(false);
+    group->setProperty(kGroupIndexProperty, index);
+    return group;
 }
-
-QSize TBitBtn::ContentSize(const QPixmap& glyph, const QString& caption) const {
-    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, MnemonicToQt(caption));
-    const QSize g = glyph.isNull() ? QSize() : glyph.deviceIndependentSize().toSize();
-    const int gap = (!glyph.isNull() && !caption.isEmpty()) ? GlyphGap : 0;
-    const int w = (caption.isEmpty() ? 0 : text.width()) + g.width() + gap;
-    return {w, qMax(text.height(), g.height())};
-}
-
-QRect TBitBtn::GlyphRect(const QPixmap& glyph, const QString& caption) const {
-    const QSize content = ContentSize(glyph, caption);
-    const QSize g = glyph.deviceIndependentSize().toSize();
-    const int left = (width() - content.width()) / 2;
-    return {left, (height() - g.height()) / 2, g.width(), g.height()};
-}
-
-QRect TBitBtn::CaptionRect(const QPixmap& glyph, const QString& caption) const {
-    const QSize content = ContentSize(glyph, caption);
-    const int glyphPart = glyph.isNull() ? 0 : glyph.deviceIndependentSize().toSize().width() + GlyphGap;
-    const int left = (width() - content.width()) / 2 + glyphPart;
-    return {left, 0, content.width() - glyphPart, height()};
-}
-
-void TBitBtn::DrawFrame(QPainter& p, bool down) {
-    QStyleOptionButton opt;
-    opt.initFrom(this);
-    opt.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
-    if (isDefault())
-        opt.features |= QStyleOptionButton::DefaultButton;
-    style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(4, 4, -4, -4);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
-    }
-}
-
-void TBitBtn::DrawCaption(QPainter& p, bool down, const QString& caption, const QPixmap& glyph) {
-    if (caption.isEmpty())
-        return;
-    QRect r = CaptionRect(glyph, caption);
-    if (down)
-        r.translate(1, 1);
-    style()->drawItemText(&p, r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
-                          isEnabled(), MnemonicToQt(caption), QPalette::ButtonText);
-}
-
-void TBitBtn::DrawGlyph(QPainter& p, bool down, const QString& caption, const QPixmap& glyph) {
-    if (glyph.isNull())
-        return;
-    QRect r = GlyphRect(glyph, caption);
-    if (down)
-        r.translate(1, 1);
-    const QPixmap shown = isEnabled() ? glyph : style()->generatedIconPixmap(QIcon::Disabled, glyph, nullptr);
-    p.drawPixmap(r.topLeft(), shown);
-}
-
-void TBitBtn::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const bool down = PaintDown();
-    DrawFrame(p, down);
-    DrawCaption(p, down, m_caption, m_glyph);
-    DrawGlyph(p, down, m_caption, m_glyph);
-}
-
-QSize TBitBtn::sizeHint() const {
-    const QSize content = ContentSize(m_glyph, m_caption);
-    return {qMax(75, content.width() + 20), qMax(30, content.height() + 10)};
-}
+} // namespace
 
 TSpeedButton::TSpeedButton(QWidget* parent) : TBitBtn(parent) {
     SetupDefaults();
@@ -219,36 +167,53 @@ TSpeedButton::TSpeedButton(QWidget* parent) : TBitBtn(parent) {
 
 void TSpeedButton::SetupDefaults() {
     setObjectName(QStringLiteral("SpeedButton"));
+    setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
     setAutoDefault(false);
 }
 
+void TSpeedButton::SetGroupIndex(int index) {
+    m_groupIndex = index;
+    joinGroup();
+}
+
+void TSpeedButton::joinGroup() {
+    QButtonGroup* old = group();
+    QButtonGroup* wanted =
+        m_groupIndex != 0 && parentWidget() ? groupOf(parentWidget(), m_groupIndex) : nullptr;
+    if (old == wanted)
+        return;
+    if (old) {
+        old->removeButton(this);
+        if (old->buttons().isEmpty())
+            delete old;
+    }
+    if (wanted)
+        wanted->addButton(this);
+}
+
 void TSpeedButton::SetDown(bool down) {
-    if (down && m_groupIndex != 0 && parentWidget()) {
-        for (QObject* sibling : parentWidget()->children()) {
-            auto* other = qobject_cast<TSpeedButton*>(sibling);
-            if (other && other != this && other->m_groupIndex == m_groupIndex && other->m_down) {
-                other->m_down = false;
-                other->update();
-            }
-        }
-    }
-    m_down = down;
-    update();
+    if (down && group())
+        for (QAbstractButton* other : group()->buttons())
+            if (other != this)
+                other->setChecked(false);
+    setChecked(down);
 }
 
-void TSpeedButton::Click() {
-    if (m_groupIndex != 0) {
-        if (!m_down)
-            SetDown(true);
-        else if (m_allowAllUp)
-            SetDown(false);
-    }
-    TBitBtn::Click();
+// A click: Qt calls this before `clicked`, so Down has its new state when OnClick runs.
+void TSpeedButton::nextCheckState() {
+    if (m_groupIndex == 0)
+        return;
+    if (!Down())
+        SetDown(true);
+    else if (m_allowAllUp)
+        SetDown(false);
 }
 
-bool TSpeedButton::PaintDown() const {
-    return m_down || isDown();
+bool TSpeedButton::event(QEvent* e) {
+    if (e->type() == QEvent::ParentChange)
+        joinGroup();
+    return TBitBtn::event(e);
 }
 
 } // namespace classlib

@@ -1,14 +1,13 @@
-// Bitmap buttons and speed buttons.
+// Bitmap buttons and speed buttons: push buttons that show their glyph as the icon.
 //   auto* ok = new TBitBtn(form);  ok->SetKind(bkOK);      // glyph, "~Ok", modal result cmOK
 //   ok->SetCaption("~Ok");  ok->setToolTip("Click here to accept");   // hints are tool tips
 //   connect(ok, &TBitBtn::OnClick, ...);   // runs before the button's modal result closes the form
-// A click runs, in order: Click() (a speed button first toggles Down), OnClick, then the modal
-// result is given to the form, or, for the Help kind, the help topic of the form is shown.
-// Painting calls DrawFrame, DrawCaption and DrawGlyph in that order with the pressed state,
-// the caption and the glyph; subclasses override them to draw something else.
+// A click runs, in order: Click() (a speed button's Down has changed already), OnClick, then the
+// modal result is given to the form, or, for the Help kind, the help topic of the form is shown.
+// The caption is the button's text() (its "~" mnemonic shown as Qt's "&"), the glyph its icon().
 #pragma once
 
-#include "Component.h"
+#include "platform/classlib/Component.h"
 
 #include <QPixmap>
 #include <QPushButton>
@@ -50,11 +49,12 @@ class TBitBtn : public QPushButton, public Component {
     int Kind() const { return m_kind; }
     void SetKind(int kind); // also sets glyph, caption and modal result of the kind
 
-    // Caption with "~" mnemonics.
-    QString Caption() const { return m_caption; }
+    // Caption with "~" mnemonics, kept as the button's Qt text.
+    QString Caption() const;
     void SetCaption(const QString& caption);
 
-    QPixmap Glyph() const { return m_glyph; }
+    // The icon at its own size; a null glyph shows no icon.
+    QPixmap Glyph() const;
     void SetGlyph(const QPixmap& glyph);
 
     int ModalResult() const { return m_modalResult; }
@@ -64,42 +64,26 @@ class TBitBtn : public QPushButton, public Component {
     bool IsCancel() const { return m_cancel; }
     void SetCancel(bool cancel) { m_cancel = cancel; }
 
-    QSize sizeHint() const override;
-
   signals:
     void OnClick(QObject* sender);
 
   protected:
     // The button's action on a click.
     virtual void Click();
-    // The pressed state handed to the drawing steps.
-    virtual bool PaintDown() const;
-
-    virtual void DrawFrame(QPainter& p, bool down);
-    virtual void DrawCaption(QPainter& p, bool down, const QString& caption, const QPixmap& glyph);
-    virtual void DrawGlyph(QPainter& p, bool down, const QString& caption, const QPixmap& glyph);
-
-    // Where the glyph and the caption go when both are shown side by side (glyph left).
-    QRect GlyphRect(const QPixmap& glyph, const QString& caption) const;
-    QRect CaptionRect(const QPixmap& glyph, const QString& caption) const;
-
-    void paintEvent(QPaintEvent* e) override;
 
   private:
     void SetupDefaults();
-    QSize ContentSize(const QPixmap& glyph, const QString& caption) const;
 
     int m_kind = bkCustom;
-    QString m_caption;
-    QPixmap m_glyph;
     int m_modalResult = 0;
     bool m_cancel = false;
 };
 
-// A bitmap button that can stay down. With GroupIndex 0 it behaves like a bitmap button; with
-// another group index a click puts it down and releases the others of its group (same parent,
-// same group index), and with AllowAllUp a click on a down button releases it. Down changes
-// before OnClick runs. Speed buttons take no keyboard focus.
+// A bitmap button that can stay down (Qt's checked state). With GroupIndex 0 it behaves like a
+// bitmap button; with another group index a click puts it down and releases the others of its
+// group, and with AllowAllUp a click on a down button releases it. The buttons of one parent with
+// one group index share a QButtonGroup. Down changes before OnClick runs. Speed buttons take no
+// keyboard focus.
 class TSpeedButton : public TBitBtn {
     Q_OBJECT
     Q_PROPERTY(int GroupIndex READ GroupIndex WRITE SetGroupIndex)
@@ -110,22 +94,22 @@ class TSpeedButton : public TBitBtn {
     explicit TSpeedButton(QWidget* parent = nullptr);
 
     int GroupIndex() const { return m_groupIndex; }
-    void SetGroupIndex(int index) { m_groupIndex = index; }
+    void SetGroupIndex(int index);
     bool AllowAllUp() const { return m_allowAllUp; }
     void SetAllowAllUp(bool allow) { m_allowAllUp = allow; }
-    bool Down() const { return m_down; }
+    bool Down() const { return isChecked(); }
     void SetDown(bool down); // releases the others of the group when put down; raises no OnClick
 
   protected:
-    void Click() override;
-    bool PaintDown() const override;
+    void nextCheckState() override;
+    bool event(QEvent* e) override;
 
   private:
     void SetupDefaults();
+    void joinGroup();
 
     int m_groupIndex = 0;
     bool m_allowAllUp = false;
-    bool m_down = false;
 };
 
 } // namespace classlib

@@ -1,4 +1,4 @@
-#include "Mnemonic.h"
+#include "platform/classlib/Mnemonic.h"
 
 namespace classlib {
 
@@ -13,6 +13,23 @@ QString MnemonicToQt(const QString& caption) {
             out += u'&';
         else
             out += c;
+    }
+    return out;
+}
+
+QString QtToMnemonic(const QString& qtText) {
+    QString out;
+    out.reserve(qtText.size());
+    for (qsizetype i = 0; i < qtText.size(); ++i) {
+        const QChar c = qtText.at(i);
+        if (c == u'&' && i + 1 < qtText.size()) {
+            const bool doubled = qtText.at(i + 1) == u'&';
+            out += doubled ? u'&' : u'~';
+            if (doubled)
+                ++i;
+        } else {
+            out += c;
+        }
     }
     return out;
 }

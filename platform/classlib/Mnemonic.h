@@ -10,6 +10,10 @@ namespace classlib {
 // "~x" becomes Qt's "&x"; a literal "&" is doubled so that it shows as "&".
 QString MnemonicToQt(const QString& caption);
 
+// Back from Qt's text: "&&" is "&", "&x" is "~x". Gives the caption again for every caption
+// whose mnemonic is not on "&" or "~".
+QString QtToMnemonic(const QString& qtText);
+
 // The text shown as it stands: "&" doubled, "~" kept.
 QString LiteralForQt(const QString& text);
 

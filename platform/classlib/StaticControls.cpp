@@ -1,6 +1,6 @@
-#include "StaticControls.h"
+#include "platform/classlib/StaticControls.h"
 
-#include "Mnemonic.h"
+#include "platform/classlib/Mnemonic.h"
 
 #include <QPainter>
 
@@ -95,65 +95,61 @@ void TImage::paintEvent(QPaintEvent*) {
         p.drawPixmap(0, 0, m_picture);
 }
 
-TBevel::TBevel(QWidget* parent) : QWidget(parent) {
+TBevel::TBevel(QWidget* parent) : QFrame(parent) {
+    SetupDefaults();
+}
+
+void TBevel::SetupDefaults() {
     setObjectName(QStringLiteral("Bevel"));
+    setLineWidth(1);
+    setMidLineWidth(0);
+    showShape();
 }
 
 void TBevel::SetShape(int shape) {
     m_shape = shape;
-    update();
+    showShape();
 }
 
 void TBevel::SetStyle(int style) {
     m_style = style;
-    update();
+    showShape();
 }
 
-void TBevel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QColor dark = palette().color(QPalette::Dark);
-    const QColor light = palette().color(QPalette::Light);
-    const QColor first = m_style == 0 ? dark : light;
-    const QColor second = m_style == 0 ? light : dark;
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    auto hline = [&](int y) {
-        p.setPen(first);
-        p.drawLine(r.left(), y, r.right(), y);
-        p.setPen(second);
-        p.drawLine(r.left(), y + 1, r.right(), y + 1);
-    };
-    auto vline = [&](int x) {
-        p.setPen(first);
-        p.drawLine(x, r.top(), x, r.bottom());
-        p.setPen(second);
-        p.drawLine(x + 1, r.top(), x + 1, r.bottom());
-    };
+void TBevel::resizeEvent(QResizeEvent* e) {
+    QFrame::resizeEvent(e);
+    showShape();
+}
+
+// A line is a QFrame line in a two-pixel frame rectangle along its edge.
+void TBevel::showShape() {
+    constexpr int kLine = 2;
+    const QRect r = rect();
+    setFrameShadow(m_style == 0 ? QFrame::Sunken : QFrame::Raised);
     switch (m_shape) {
+    case 1:
+        setFrameShape(QFrame::Box);
+        setFrameRect(r);
+        break;
     case 2:
-        hline(r.top());
+        setFrameShape(QFrame::HLine);
+        setFrameRect({r.left(), r.top(), r.width(), kLine});
         break;
     case 3:
-        hline(r.bottom() - 1);
+        setFrameShape(QFrame::HLine);
+        setFrameRect({r.left(), r.bottom() - kLine + 1, r.width(), kLine});
         break;
     case 4:
-        vline(r.left());
+        setFrameShape(QFrame::VLine);
+        setFrameRect({r.left(), r.top(), kLine, r.height()});
         break;
     case 5:
-        vline(r.right() - 1);
-        break;
-    case 1:
-        p.setPen(first);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(second);
-        p.drawRect(r.adjusted(1, 1, 0, 0));
+        setFrameShape(QFrame::VLine);
+        setFrameRect({r.right() - kLine + 1, r.top(), kLine, r.height()});
         break;
     default:
-        p.setPen(first);
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(second);
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        setFrameShape(QFrame::Panel);
+        setFrameRect(r);
         break;
     }
 }

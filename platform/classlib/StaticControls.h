@@ -6,7 +6,7 @@
 //   label->SetAlignment(taCenter);  image->SetPicture(LoadBitmap("AboutPicture"));
 #pragma once
 
-#include "Component.h"
+#include "platform/classlib/Component.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -85,7 +85,8 @@ class TImage : public QWidget, public Component {
 };
 
 // Shape: 0 box, 1 frame, 2 top line, 3 bottom line, 4 left line, 5 right line; Style: 0 lowered, 1 raised.
-class TBevel : public QWidget, public Component {
+// A line lies along its edge of the control, two pixels wide.
+class TBevel : public QFrame, public Component {
     Q_OBJECT
     Q_PROPERTY(int Shape READ Shape WRITE SetShape)
     Q_PROPERTY(int Style READ Style WRITE SetStyle)
@@ -99,9 +100,12 @@ class TBevel : public QWidget, public Component {
     void SetStyle(int style);
 
   protected:
-    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
   private:
+    void SetupDefaults();
+    void showShape();
+
     int m_shape = 0;
     int m_style = 0;
 };

@@ -1,6 +1,7 @@
-#include "Thread.h"
+#include "platform/classlib/Thread.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
 
@@ -8,13 +9,18 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <string>
 
 namespace classlib {
 
 struct TThread::State {
-    std::atomic<bool> destroyed{false}; // the object is going: the end handler must not run
     std::atomic<bool> terminated{false};
-    std::atomic<bool> finished{false};
+    std::atomic<bool> finished{false}; // Execute has returned; the worker touches *self no more
+    std::exception_ptr fatal;          // written before `finished`
+    // Main thread only:
+    bool destroyed = false; // the object is going: the end handler must not run
+    int waiting = 0;        // WaitFor calls in progress
+    bool handlerDue = false;
 };
 
 namespace {
@@ -69,44 +75,84 @@ bool IsMainThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-TThread::TThread() : m_state(std::make_shared<State>()) {
+namespace {
+std::string describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+// Lets window messages through until the body has returned or its thread object is gone.
+void sleepInEventLoopUntilEnd(QThread* worker, const std::atomic<bool>& finished) {
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(worker, &QObject::destroyed, &loop, &QEventLoop::quit);
+    // `finished` is set before QThread::finished is emitted: checked after connecting, no end is missed.
+    if (!finished)
+        loop.exec();
+}
+} // namespace
+
+TThread::TThread(Key) : m_state(std::make_shared<State>()) {
     if (QCoreApplication::instance() && IsMainThread())
         WatchApplication();
 }
 
-void TThread::Run(TThread* self, std::shared_ptr<State> state) {
+TThread::~TThread() {
+    endBody();
+}
+
+void TThread::endBody() {
+    m_state->destroyed = true;
+    if (!m_worker)
+        return;
+    Terminate();
+    if (IsMainThread())
+        sleepInEventLoopUntilEnd(m_worker.get(), m_state->finished);
+    m_worker->wait();
+}
+
+void TThread::run(TThread* self, std::shared_ptr<State> state) {
     try {
         self->Execute();
     } catch (...) {
-        // An exception ends the body like a return; it must not end the program.
+        state->fatal = std::current_exception();
+        qCritical("Thread ended by an exception: %s", describe(state->fatal).c_str());
     }
-    std::function<void(TThread*)> handler = self->OnTerminate;
     state->finished = true;
-    if (handler)
-        Synchronize([self, state, handler] {
-            if (!state->destroyed)
-                handler(self);
-        });
-    // From here on nothing of *self is touched: the handler may have freed it.
+    // From here on nothing of *self is touched: the main thread may free it now.
+    postEndHandler(self, state);
 }
 
-TThread::~TThread() {
-    // From now on the end handler does not run: the object it would get is going away.
-    m_state->destroyed = true;
-    if (m_thread.joinable() && !m_state->finished) {
-        Terminate();
-        WaitFor();
+void TThread::postEndHandler(TThread* self, const std::shared_ptr<State>& state) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [self, state] {
+                if (!state->destroyed)
+                    self->runEndHandler();
+            },
+            Qt::QueuedConnection);
+}
+
+void TThread::runEndHandler() {
+    if (m_state->waiting > 0) {
+        m_state->handlerDue = true; // runs after the wait, from the event loop
+        return;
     }
-    if (m_thread.joinable()) {
-        // The worker may still be handing over its end handler (maybe to us): never join then.
-        m_thread.detach();
-    }
+    if (std::function<void(TThread*)> handler = OnTerminate) // a copy: the handler may free *this
+        handler(this);
 }
 
 void TThread::Resume() {
-    if (m_thread.joinable() || m_state->finished)
+    if (m_worker)
         return;
-    m_thread = std::thread(&TThread::Run, this, m_state);
+    m_worker.reset(QThread::create(&TThread::run, this, m_state));
+    m_worker->start();
 }
 
 void TThread::Terminate() {
@@ -118,16 +164,27 @@ bool TThread::Terminated() const {
 bool TThread::Finished() const {
     return m_state->finished;
 }
+std::exception_ptr TThread::FatalException() const {
+    return m_state->finished ? m_state->fatal : nullptr;
+}
 
 void TThread::WaitFor() {
-    if (!m_thread.joinable())
+    if (!m_worker)
         return;
-    const bool onMain = IsMainThread();
-    while (!m_state->finished) {
-        if (onMain)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(onMain ? 1 : 5));
+    const std::shared_ptr<State> state = m_state;
+    if (IsMainThread()) {
+        const bool going = state->destroyed;
+        ++state->waiting;
+        sleepInEventLoopUntilEnd(m_worker.get(), state->finished);
+        --state->waiting;
+        if (!going && state->destroyed)
+            return; // freed by a message handled meanwhile; its destructor has waited
+        if (state->handlerDue && state->waiting == 0) {
+            state->handlerDue = false;
+            postEndHandler(this, state);
+        }
     }
+    m_worker->wait();
 }
 
 bool TThread::Synchronize(const std::function<void()>& work) {

@@ -137,6 +137,107 @@ TEST_F(ClassLibTest, SpeedButtonsStayDownByGroup) {
     EXPECT_EQ(form.Plain->focusPolicy(), Qt::NoFocus);
 }
 
+TEST_F(ClassLibTest, SpeedButtonGroupsAreButtonGroupsOfOneParentAndIndex) {
+    TTestForm form;
+    ASSERT_NE(form.GroupA->group(), nullptr);
+    EXPECT_EQ(form.GroupA->group(), form.GroupB->group());
+    EXPECT_NE(form.Toggle->group(), form.GroupA->group());
+    EXPECT_EQ(form.Plain->group(), nullptr);
+
+    int clicks = 0;
+    for (TSpeedButton* b : {form.GroupA, form.GroupB})
+        QObject::connect(b, &TBitBtn::OnClick, [&clicks] { ++clicks; });
+    form.GroupA->SetDown(true);
+    form.GroupB->SetDown(true);
+    EXPECT_FALSE(form.GroupA->Down());
+    EXPECT_TRUE(form.GroupB->Down());
+    form.GroupB->SetDown(false); // the program may put every button up
+    EXPECT_FALSE(form.GroupA->Down() || form.GroupB->Down());
+    EXPECT_EQ(clicks, 0);
+
+    form.GroupB->setParent(&form); // another parent: another group
+    ASSERT_NE(form.GroupB->group(), nullptr);
+    EXPECT_NE(form.GroupB->group(), form.GroupA->group());
+    form.GroupA->SetDown(true);
+    form.GroupB->SetDown(true);
+    EXPECT_TRUE(form.GroupA->Down());
+    form.GroupB->SetGroupIndex(0);
+    EXPECT_EQ(form.GroupB->group(), nullptr);
+    EXPECT_TRUE(form.GroupB->Down());
+}
+
+TEST(ClassLibBitBtn, CaptionIsTheButtonTextAndGlyphItsIcon) {
+    TBitBtn button;
+    button.SetKind(bkHelp);
+    EXPECT_EQ(button.text(), "&Help");
+    EXPECT_EQ(button.Caption(), "~Help");
+    EXPECT_EQ(button.Glyph().size(), QSize(16, 16));
+    button.resize(90, 30);
+    button.show();
+    SaveScreenshot(&button, "bitbtn-help");
+
+    button.setText("Rock && &Roll"); // the Qt text is the caption
+    EXPECT_EQ(button.Caption(), "Rock & ~Roll");
+    QPixmap red(10, 8);
+    red.fill(Qt::red);
+    button.SetGlyph(red);
+    EXPECT_EQ(button.iconSize(), QSize(10, 8));
+    EXPECT_EQ(button.Glyph().toImage(), red.toImage());
+    button.SetKind(bkCustom);
+    EXPECT_TRUE(button.icon().isNull());
+    EXPECT_TRUE(button.Glyph().isNull());
+    EXPECT_EQ(button.text(), "");
+    EXPECT_EQ(button.ModalResult(), cmNull);
+}
+
+TEST(ClassLibBevel, ShapesLieAlongTheirEdgesAndFollowResizing) {
+    // Probes of a 14x10 bevel drawn lowered: D dark, L light, . untouched; raised swaps D and L.
+    struct Probe {
+        int x, y;
+        char lowered;
+    };
+    const std::pair<int, std::vector<Probe>> cases[] = {
+        {0, {{6, 0, 'D'}, {0, 5, 'D'}, {6, 9, 'L'}, {13, 5, 'L'}, {6, 5, '.'}}}, // box
+        {1, {{6, 0, 'D'}, {6, 1, 'L'}, {6, 8, 'D'}, {6, 9, 'L'}, {6, 5, '.'}}},  // frame
+        {2, {{6, 0, 'D'}, {6, 1, 'L'}, {6, 5, '.'}, {6, 9, '.'}}},               // top line
+        {3, {{6, 8, 'D'}, {6, 9, 'L'}, {6, 5, '.'}, {6, 0, '.'}}},               // bottom line
+        {4, {{0, 5, 'D'}, {1, 5, 'L'}, {6, 5, '.'}, {13, 5, '.'}}},              // left line
+        {5, {{12, 5, 'D'}, {13, 5, 'L'}, {6, 5, '.'}, {0, 5, '.'}}},             // right line
+    };
+    QWidget window;
+    window.resize(200, 60);
+    const QPalette& pal = window.palette();
+    auto shownAt = [&](QWidget& w, int x, int y) {
+        const QRgb p = w.grab().toImage().pixel(x, y);
+        return p == pal.color(QPalette::Dark).rgb() ? 'D' : p == pal.color(QPalette::Light).rgb() ? 'L' : '.';
+    };
+    for (int style : {0, 1}) {
+        for (const auto& [shape, probes] : cases) {
+            auto* bevel = new TBevel(&window);
+            bevel->setGeometry(5 + shape * 20, 5 + style * 25, 14, 10);
+            bevel->SetShape(shape);
+            bevel->SetStyle(style);
+            for (const Probe& p : probes) {
+                const char expected = style == 0         ? p.lowered
+                                      : p.lowered == 'D' ? 'L'
+                                      : p.lowered == 'L' ? 'D'
+                                                         : '.';
+                EXPECT_EQ(shownAt(*bevel, p.x, p.y), expected)
+                    << "shape " << shape << " style " << style << " at " << p.x << "," << p.y;
+            }
+        }
+    }
+    TBevel bottom(&window);
+    bottom.SetShape(3);
+    bottom.setGeometry(130, 5, 14, 10);
+    bottom.resize(20, 16);
+    EXPECT_EQ(shownAt(bottom, 10, 14), 'D');
+    EXPECT_EQ(shownAt(bottom, 10, 15), 'L');
+    EXPECT_EQ(shownAt(bottom, 10, 8), '.');
+    window.show();
+    SaveScreenshot(&window, "bevels");
+}
+
 TEST_F(ClassLibTest, EditFiltersKeysConvertsCaseAndLimitsTypingOnly) {
     TTestForm form;
     form.show();
@@ -218,11 +319,13 @@ TEST(ClassLibMnemonic, TildeBecomesQtMnemonic) {
         {"Clear ~Memory", "Clear &Memory", "Clear Memory"},
         {"Rock & Roll", "Rock && Roll", "Rock & Roll"},
         {"end~", "end~", "end~"},
+        {"О~тмена", "О&тмена", "Отмена"},
         {"", "", ""},
     };
     for (const auto& [caption, qt, plain] : cases) {
         EXPECT_EQ(MnemonicToQt(caption), qt);
         EXPECT_EQ(StripMnemonic(caption), plain);
+        EXPECT_EQ(QtToMnemonic(qt), caption);
     }
 }
 

@@ -198,7 +198,7 @@ TEST_F(SaveDialogTest, ControlsSitWhereTheyBelong) {
         EXPECT_EQ(d.CreateDirButton->Kind(), bkOpen);
         EXPECT_FALSE(d.CreateDirButton->Glyph().isNull());
         EXPECT_EQ(d.CreateDirButton->focusPolicy(), Qt::NoFocus);
-        EXPECT_TRUE(d.FileNameEdit()->hasFocus());
+        EXPECT_EQ(d.focusWidget(), d.FileNameEdit()); // focus, once the window is active
         SaveScreenshot(&d, "save-dialog-default-texts");
         QTest::keyClick(&d, Qt::Key_Escape);
     });

@@ -4,6 +4,8 @@
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Buttons.h"
+#include "platform/classlib/Edit.h"
+#include "platform/classlib/FileControls.h"
 #include "platform/classlib/Geometry.h"
 #include "platform/classlib/Help.h"
 #include "platform/classlib/LibraryTexts.h"
@@ -188,6 +190,59 @@ std::uint32_t MultiLanguageMessageBox(const std::string& message, std::int32_t d
     default:
         return cmCancel;
     }
+}
+
+TMultiLanguageSaveDialog::TMultiLanguageSaveDialog(QWidget* owner) : TOpenDialog(owner) {
+    SetupDefaults();
+}
+
+void TMultiLanguageSaveDialog::SetupDefaults() {
+    setObjectName(QStringLiteral("SaveDialog"));
+    // Room for the create-directory button at the end of the file-name field.
+    QWidget* nameEdit = Control(1);
+    const Bounds field = ControlBounds(nameEdit);
+    PlaceControl(nameEdit, field.left, field.bottom, field.width - 30, field.height);
+
+    CreateDirButton = new TSpeedButton(this);
+    CreateDirButton->setObjectName(QStringLiteral("CreateDirButton"));
+    PlaceControl(CreateDirButton, 425, 314, 25, 25);
+    CreateDirButton->SetCaption(QString());
+    CreateDirButton->setToolTip(LibraryText(LibText::CreateDirectory));
+    CreateDirButton->SetKind(bkOpen);
+    CreateDirButton->SetCaption(QString());
+    connect(CreateDirButton, &TBitBtn::OnClick, this, &TMultiLanguageSaveDialog::CreateDirButtonOnClick);
+}
+
+void TMultiLanguageSaveDialog::SetupShow() {
+    TOpenDialog::SetupShow();
+    const std::string* labels[] = {&FileNameLabel, &DriveLabel, &FileTypeLabel, &DirectoriesLabel,
+                                   &FilesLabel};
+    for (int i = 0; i < 5; ++i)
+        static_cast<TLabel*>(Control(2 * i))->SetCaption(Q(ShortString(*labels[i])));
+    OkButton()->setToolTip(Q(ShortString(OkHint)));
+    CancelButton()->SetCaption(Q(ShortString(CancelCaption)));
+    CancelButton()->setToolTip(Q(ShortString(CancelHint)));
+    HelpButton()->SetCaption(Q(ShortString(HelpCaption)));
+    HelpButton()->setToolTip(Q(ShortString(HelpHint)));
+    CreateDirButton->setToolTip(Q(ShortString(CreateDirHint)));
+}
+
+void TMultiLanguageSaveDialog::CreateDirButtonOnClick(QObject*) {
+    TCreateDirDialog dialog(this);
+    dialog.SetDirectory(DirectoryList()->Directory());
+    dialog.setWindowTitle(Q(ShortString(CreateDirTitle)));
+    dialog.SetPrompt(Q(ShortString(CreateDirPrompt)));
+    dialog.SetChangeDirCaption(Q(ShortString(ChangeDirCaption)));
+    dialog.SetOkName(Q(ShortString(CreateDirOkName)));
+    dialog.OkButton()->setToolTip(Q(ShortString(CreateDirHint)));
+    dialog.CancelButton()->SetCaption(Q(ShortString(CancelCaption)));
+    dialog.CancelButton()->setToolTip(Q(ShortString(CancelHint)));
+    dialog.HelpButton()->SetCaption(Q(ShortString(HelpCaption)));
+    dialog.HelpButton()->setToolTip(Q(ShortString(HelpHint)));
+    if (dialog.ShowModal() != cmOK)
+        return;
+    // Unticked, the list re-reads its own folder so that the new one shows up.
+    DirectoryList()->SetDirectory(dialog.ChangeDir() ? dialog.Directory() : DirectoryList()->Directory());
 }
 
 void InitMlDialog() {

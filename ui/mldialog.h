@@ -1,7 +1,12 @@
-// The message box whose button captions and titles follow the program's language.
+// The message box and the save dialog whose texts follow the program's language.
 #pragma once
 
+#include "platform/classlib/FileDialogs.h"
 #include "platform/classlib/Form.h"
+
+namespace classlib {
+class TSpeedButton;
+}
 
 #include <array>
 #include <cstdint>
@@ -58,6 +63,44 @@ class TMultiLanguageMessageBox : public classlib::TForm {
 // every other way of leaving it (All, the window's close) gives cmCancel.
 std::uint32_t MultiLanguageMessageBox(const std::string& message, std::int32_t dlgType, std::uint32_t buttons,
                                       std::uint32_t helpCtx);
+
+// The file dialog in which the user chooses the file to record into. Every caption, label and
+// hint comes from the fifteen text fields, which the caller fills before each showing (they
+// start empty and go on the controls as they are); a small button beside the file-name field
+// opens the create-directory dialog in the same texts.
+//   dialog->SetFileName(...);  dialog->SetTitle(...);  dialog->SetOkName(...);  dialog->OkHint = ...;
+//   if (dialog->ShowModal() == cmOK) use(dialog->FileName());
+class TMultiLanguageSaveDialog : public classlib::TOpenDialog {
+    Q_OBJECT
+
+  public:
+    explicit TMultiLanguageSaveDialog(QWidget* owner = nullptr);
+
+    std::string OkHint;
+    std::string CancelCaption;
+    std::string CancelHint;
+    std::string HelpCaption;
+    std::string HelpHint;
+    std::string FileNameLabel;
+    std::string DriveLabel;
+    std::string FileTypeLabel;
+    std::string DirectoriesLabel;
+    std::string FilesLabel;
+    std::string CreateDirHint;
+    std::string CreateDirTitle;
+    std::string CreateDirOkName;
+    std::string CreateDirPrompt;
+    std::string ChangeDirCaption;
+    classlib::TSpeedButton* CreateDirButton = nullptr;
+
+    void SetupShow() override;
+
+  public slots:
+    void CreateDirButtonOnClick(QObject* Sender);
+
+  private:
+    void SetupDefaults();
+};
 
 // Module start: default captions and titles.
 void InitMlDialog();

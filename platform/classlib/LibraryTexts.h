@@ -7,7 +7,30 @@
 
 namespace classlib {
 
-enum class LibText { Warning, Information, Confirm, CriticalError, Error };
+enum class LibText {
+    Warning,
+    Information,
+    Confirm,
+    CriticalError,
+    Error,
+    // The file dialogs
+    OpenTitle,
+    OkHint,
+    CancelHint,
+    HelpHint,
+    FileNameLabel,
+    DriveLabel,
+    FileTypeLabel,
+    DirectoriesLabel,
+    FilesLabel,
+    CreateDirectory,
+    CreateDirTitle,
+    CreateDirOkName,
+    CreateDirPrompt,
+    ChangeDirCaption,
+    CannotCreateDirectory,
+    DirectoryNotFound,
+};
 
 QString LibraryText(LibText id);
 void SetLibraryText(LibText id, const QString& text);

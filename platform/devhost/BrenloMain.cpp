@@ -20,6 +20,7 @@
 #include "StateText.h"
 #include "platform/machine/DevPortBus.h"
 #include "platform/machine/EmulatedPc.h"
+#include "platform/machine/cards/CardFactory.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include "BrenloDriver.h"
-#include "CallerMemory.h"
-#include "DeviceDirectory.h"
-#include "DeviceHost.h"
-#include "FdMessageOutput.h"
-#include "HostOptions.h"
-#include "SocketServer.h"
-#include "StateText.h"
+#include "driver/BrenloDriver.h"
+#include "platform/devhost/CallerMemory.h"
+#include "platform/devhost/DeviceDirectory.h"
+#include "platform/devhost/DeviceHost.h"
+#include "platform/devhost/FdMessageOutput.h"
+#include "platform/devhost/HostOptions.h"
+#include "platform/devhost/SocketServer.h"
+#include "platform/devhost/StateText.h"
 #include "platform/machine/DevPortBus.h"
 #include "platform/machine/EmulatedPc.h"
 #include "platform/machine/cards/CardFactory.h"

@@ -12,7 +12,7 @@
 #include "core/TunerControl.h"
 #include "core/TunerGlobals.h"
 #include "platform/dos/DosCalls.h"
-#include "platform/machine/MachineOptions.h"
+#include "platform/machine/cards/CardFactory.h"
 #include "tests/support/BrenloProcess.h"
 #include "tests/support/CountingDos.h"
 #include "tests/support/HostDos.h"

@@ -1,11 +1,9 @@
-#include "CardFmr.h"
+#include "core/CardFmr.h"
 
 #include <cstdlib>
 
-#include "ExtendedReal.h"
-#include "TunerControl.h"
-#include "TunerDevice.h"
-#include "TunerGlobals.h"
+#include "core/ExtendedReal.h"
+#include "core/TunerDevice.h"
 
 const std::array<std::uint16_t, 16> FmrVolumeCodes = {
     0x021, 0x084, 0x090, 0x104, 0x110, 0x204, 0x210, 0x402,
@@ -144,15 +142,11 @@ std::int32_t FmrIfCount(std::int32_t Ref) {
     return count - Ref;
 }
 
-// The counter-start frame also clears the sound bit, so the mute state is put back at the end.
-bool FmrStationPresent() {
-    TunerDeviceOpen();
+// The first count is discarded.
+bool FmrStationCounted() {
     FmrIfCount(kIfReference);
     const std::int32_t offset = FmrIfCount(kIfReference);
-    const bool present = std::abs(offset) < kStationWindow;
-    TunerReapplyMute();
-    TunerDeviceClose();
-    return present;
+    return std::abs(offset) < kStationWindow;
 }
 
 // A level outside 0-15 is taken as the nearest of them.

@@ -17,6 +17,8 @@ std::int32_t FmrIfCount(std::int32_t Ref);           // device open
 
 void FmrTune(double frequency); // device open
 void FmrSetMute(bool mute);     // device open
+// True when the IF count at the frequency last tuned lies in the station window. The counter-start
+// frame clears the sound bit: the caller puts the mute state back (FmrStationPresent).
+bool FmrStationCounted(); // device open
 
-bool FmrStationPresent();
 void FmrSetVolume(std::int16_t Level);

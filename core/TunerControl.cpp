@@ -1,10 +1,10 @@
-#include "TunerControl.h"
+#include "core/TunerControl.h"
 
-#include "CardFmd2.h"
-#include "CardFmi.h"
-#include "CardFmr.h"
-#include "TunerDevice.h"
-#include "TunerGlobals.h"
+#include "core/CardFmd2.h"
+#include "core/CardFmi.h"
+#include "core/CardFmr.h"
+#include "core/TunerDevice.h"
+#include "core/TunerGlobals.h"
 
 namespace {
 
@@ -57,4 +57,13 @@ void TunerSetMute(bool Mute) {
     }
     IoctlMuteFlag(true, Mute);
     TunerDeviceClose();
+}
+
+// The counting clears the card's sound bit, so the mute state is put back before the close.
+bool FmrStationPresent() {
+    TunerDeviceOpen();
+    const bool present = FmrStationCounted();
+    TunerReapplyMute();
+    TunerDeviceClose();
+    return present;
 }

@@ -1,4 +1,5 @@
-// The radio's two entry points: tune the configured card, and mute or unmute it.
+// The radio's entry points: tune the configured card, mute or unmute it, and the SF16-FMR's station
+// test, which ends with the mute state put back.
 #pragma once
 
 // Tunes the card of CardType, then applies TunerMuted as it stands at that moment (the second
@@ -11,3 +12,6 @@ void TunerSetMute(bool Mute);
 // The driver's mute flag set to TunerMuted, then TunerSetMute(TunerMuted): the end of an SF16-FMD2
 // or SF16-FMR tune and of the SF16-FMR station test. Needs the device open.
 void TunerReapplyMute();
+
+// True when the SF16-FMR receives a station at the frequency last tuned. Opens and closes the device.
+bool FmrStationPresent();

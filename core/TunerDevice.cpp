@@ -1,9 +1,10 @@
-#include "TunerDevice.h"
+#include "core/TunerDevice.h"
 
 #include <array>
 #include <mutex>
 
-#include "TunerGlobals.h"
+#include "core/TunerGlobals.h"
+#include "platform/dos/TuneIoctl.h"
 
 dos::HFILE TunerHandle = 0;
 std::int16_t TunerOpenCount = 0;
@@ -16,31 +17,9 @@ std::recursive_mutex TunerDeviceLock;
 // the thread does not own.
 thread_local int lockLevelsHeld = 0;
 
-constexpr dos::ULONG kTunerCategory = 0x92;
+using namespace tuneioctl;
+
 constexpr dos::ULONG kPacketBytes = 4;
-
-enum Function : dos::ULONG {
-    TUNER_WRITE_PORT = 0x04,
-    TUNER_READ_STATUS = 0x05,
-    SB_MIXER_WRITE = 0x06,
-    SB_MIXER_READ = 0x07,
-    GET_SB_PORT = 0x08,
-    GET_TUNER_PORT = 0x09,
-    SET_SB_PORT = 0x0A,
-    SET_TUNER_PORT = 0x0B,
-    RESET_SB_PORT = 0x0C,
-    RESET_TUNER_PORT = 0x0D,
-    MUTE_FLAG = 0x0E,
-    REC_MIC_OFF = 0x0F,
-    REC_MIC_RESTORE = 0x10,
-    TUNER_READ_PORT = 0x11,
-};
-
-enum MuteSubFunction : std::uint32_t {
-    MUTE_FLAG_SET = 0,
-    MUTE_FLAG_CLEAR = 1,
-    MUTE_FLAG_QUERY = 3,
-};
 
 // The two 4-byte packets of one request, zero-filled.
 struct Packets {
@@ -62,7 +41,7 @@ struct Packets {
 bool request(dos::ULONG function, Packets& packets) {
     dos::ULONG paramLength = kPacketBytes;
     dos::ULONG dataLength = kPacketBytes;
-    return dos::currentDos().DosDevIOCtl(TunerHandle, kTunerCategory, function, packets.param.data(),
+    return dos::currentDos().DosDevIOCtl(TunerHandle, TUNER_IOCTL_CATEGORY, function, packets.param.data(),
                                          kPacketBytes, &paramLength, packets.data.data(), kPacketBytes,
                                          &dataLength) == dos::NO_ERROR;
 }

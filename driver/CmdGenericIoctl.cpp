@@ -1,8 +1,11 @@
-#include "BrenloDriver.h"
-#include "TunerIoctl.h"
+#include "driver/BrenloDriver.h"
+#include "driver/MixerRegisters.h"
 #include "platform/devhost/RequestPacket.h"
+#include "platform/dos/TuneIoctl.h"
 
 namespace brenlo {
+
+using namespace tuneioctl;
 
 namespace packet = devhost::packet;
 using Access = devhost::DevHlp::Access;

@@ -1,5 +1,5 @@
-#include "BrenloDriver.h"
-#include "TunerIoctl.h"
+#include "driver/BrenloDriver.h"
+#include "driver/MixerRegisters.h"
 #include "platform/devhost/RequestPacket.h"
 
 namespace brenlo {

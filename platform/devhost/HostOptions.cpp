@@ -1,7 +1,9 @@
-#include "HostOptions.h"
+#include "platform/devhost/HostOptions.h"
 
 #include <algorithm>
 #include <optional>
+
+#include "platform/machine/cards/CardFactory.h"
 
 namespace devhost {
 namespace {

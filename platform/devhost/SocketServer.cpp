@@ -1,7 +1,9 @@
-#include "SocketServer.h"
+#include "platform/devhost/SocketServer.h"
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include <poll.h>
@@ -54,20 +56,26 @@ void SocketServer::run(int stopFd) {
     bool changed = true;
     for (;;) {
         if (changed) {
-            const bool room = connections_.size() < kMaxConnections;
             polled.assign({{stopFd, POLLIN, 0},
-                           {room ? deviceListener_ : -1, POLLIN, 0},
-                           {room ? inspectListener_ : -1, POLLIN, 0}});
+                           {hasRoom(false) ? deviceListener_ : -1, POLLIN, 0},
+                           {hasRoom(true) ? inspectListener_ : -1, POLLIN, 0}});
             for (const Connection& connection : connections_) {
                 polled.push_back({connection.fd, POLLIN, 0});
             }
             changed = false;
         }
-        if (::poll(polled.data(), polled.size(), -1) < 0) {
+        const int timeout = starved_ ? static_cast<int>(kStarvedRetry.count()) : -1;
+        const int ready = ::poll(polled.data(), polled.size(), timeout);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
             break;
+        }
+        if (ready == 0) { // the starved listeners' pause is over
+            starved_ = false;
+            changed = true;
+            continue;
         }
         if (polled[0].revents != 0) {
             break;
@@ -98,13 +106,37 @@ void SocketServer::run(int stopFd) {
     }
 }
 
+bool SocketServer::hasRoom(bool inspect) const {
+    if (starved_) {
+        return false;
+    }
+    return inspect ? inspectCount_ < kMaxInspectConnections
+                   : connections_.size() - inspectCount_ < kMaxConnections;
+}
+
 bool SocketServer::accept(int listener, bool inspect) {
+    if (!hasRoom(inspect)) {
+        return false;
+    }
     const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
+        // The waiting clients keep the listener readable: polling it now would only spin.
+        if (errno == EMFILE || errno == ENFILE) {
+            if (!starvationReported_) {
+                std::fprintf(stderr,
+                             "BRENLO: cannot take a new connection (%s); new clients wait until one closes\n",
+                             std::strerror(errno));
+                starvationReported_ = true;
+            }
+            starved_ = true;
+            return true;
+        }
         return false;
     }
     connections_.push_back({fd, inspect});
-    if (!inspect) {
+    if (inspect) {
+        ++inspectCount_;
+    } else {
         host_.open(fd);
     }
     return true;
@@ -139,10 +171,13 @@ bool SocketServer::serveInspect(int fd) {
 void SocketServer::drop(std::size_t index) {
     const Connection connection = connections_[index];
     connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (!connection.inspect) {
+    if (connection.inspect) {
+        --inspectCount_;
+    } else {
         host_.close(connection.fd);
     }
     ::close(connection.fd);
+    starved_ = false; // a descriptor is free again
 }
 
 } // namespace devhost

@@ -2,11 +2,12 @@
 // serves one message at a time. A connection is OPEN to the driver while it lasts.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "DeviceHost.h"
+#include "platform/devhost/DeviceHost.h"
 
 namespace devhost {
 
@@ -22,7 +23,13 @@ class SocketServer {
     // Serves until stopFd becomes readable (a signalfd or an eventfd); closes every connection.
     void run(int stopFd);
 
+    // TUNE$ clients served at once; more wait in the listener's queue until one leaves.
     static constexpr std::size_t kMaxConnections = 256;
+    // TUNE$.emu clients, counted apart so that silent TUNE$ clients never lock out the inspection.
+    static constexpr std::size_t kMaxInspectConnections = 4;
+    // Out of descriptors, the listeners rest until a connection closes, or this long at most (the
+    // shortage may lie outside, or no connection may be open to close).
+    static constexpr std::chrono::milliseconds kStarvedRetry{1000};
 
   private:
     struct Connection {
@@ -30,7 +37,8 @@ class SocketServer {
         bool inspect;
     };
 
-    bool accept(int listener, bool inspect); // true when a connection was added
+    bool accept(int listener, bool inspect); // true when the set of polled descriptors changed
+    bool hasRoom(bool inspect) const;
     // False when the connection is to be ended.
     bool serveDevice(int fd);
     bool serveInspect(int fd);
@@ -41,6 +49,9 @@ class SocketServer {
     int inspectListener_;
     std::function<std::string()> inspect_;
     std::vector<Connection> connections_;
+    std::size_t inspectCount_ = 0;
+    bool starved_ = false; // the last accept found no descriptor left
+    bool starvationReported_ = false;
 };
 
 } // namespace devhost

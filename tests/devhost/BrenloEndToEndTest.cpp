@@ -1,6 +1,9 @@
 // The real BRENLO executable on the emulated PC, reached through its sockets.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -165,6 +168,151 @@ TEST_F(BrenloDirectory, UnsafeDirectoriesAndForeignFilesAreRefused) {
     EXPECT_NE(result.exitCode, 0);
     EXPECT_NE(result.errors.find("written by others"), std::string::npos) << result.errors;
     EXPECT_FALSE(std::filesystem::exists(open + "/TUNE$"));
+}
+
+TEST_F(BrenloDirectory, MissingParentsAreMadeOwnerOnlyWhateverTheUmask) {
+    const std::string device = dir_ + "/a/b/dev";
+    const mode_t oldMask = ::umask(0);
+    BrenloProcess brenlo(device, {});
+    ::umask(oldMask);
+    ASSERT_TRUE(brenlo.started()) << brenlo.errors();
+    for (const std::string& folder : {dir_ + "/a", dir_ + "/a/b", device}) {
+        EXPECT_EQ(permissions(folder), 0700u) << folder;
+    }
+}
+
+// Refused (or, for a sticky folder holding our own entry, served): a device folder below a folder
+// where someone else could move it aside and plant their own TUNE$.
+TEST_F(BrenloDirectory, FoldersWhereSomeoneElseCouldPlantADeviceAreRefused) {
+    constexpr uid_t kStranger = 12345;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, mode_t>> folders; // made in order below dir_, chmod'ed
+        const char* strangers;                               // folder chown'ed to kStranger, or ""
+        const char* link;                                    // "link" made pointing at this folder
+        const char* device;                                  // the device folder below dir_
+        const char* refusal;                                 // "" when BRENLO must start
+    };
+    const std::vector<Case> cases = {
+        {"others may write the parent",
+         {{"open", 0777}},
+         "",
+         "",
+         "open/dev",
+         "open may be written by others"},
+        {"its group may write the parent",
+         {{"group", 0770}},
+         "",
+         "",
+         "group/dev",
+         "group may be written by others"},
+        {"a grandparent others may write",
+         {{"open", 0777}, {"open/mine", 0700}},
+         "",
+         "",
+         "open/mine/a/dev",
+         "open may be written by others"},
+        {"a link into a folder others may write",
+         {{"open", 0777}, {"open/mine", 0700}},
+         "",
+         "open/mine",
+         "link/dev",
+         "open may be written by others"},
+        {"the parent belongs to someone else",
+         {{"theirs", 0755}},
+         "theirs",
+         "",
+         "theirs/dev",
+         "theirs belongs to another user"},
+        {"a sticky parent holding someone else's folder",
+         {{"sticky", 01777}, {"sticky/theirs", 0755}},
+         "sticky/theirs",
+         "",
+         "sticky/theirs/dev",
+         "sticky may be written by others"},
+        {"a sticky parent holding our folder", {{"sticky", 01777}}, "", "", "sticky/dev", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_);
+        ASSERT_EQ(::mkdir(dir_.c_str(), 0700), 0);
+        for (const auto& [folder, mode] : c.folders) {
+            const std::string path = dir_ + "/" + folder;
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+            ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        }
+        if (*c.strangers != '\0' && ::chown((dir_ + "/" + c.strangers).c_str(), kStranger, kStranger) != 0) {
+            std::printf("skipped (%s): only root can hand a folder to someone else\n", c.what);
+            continue;
+        }
+        if (*c.link != '\0') {
+            std::filesystem::create_directory_symlink(dir_ + "/" + c.link, dir_ + "/link");
+        }
+        const std::string device = dir_ + "/" + c.device;
+        if (*c.refusal == '\0') {
+            BrenloProcess brenlo(device, {});
+            EXPECT_TRUE(brenlo.started()) << brenlo.errors();
+            continue;
+        }
+        const auto result = BrenloProcess::run({"--device-dir", device});
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.errors.find(dir_ + "/" + c.refusal), std::string::npos) << result.errors;
+        EXPECT_EQ(result.output, ""); // no boot
+        EXPECT_FALSE(std::filesystem::exists(device)) << "made before it was refused";
+    }
+}
+
+TEST_F(BrenloDirectory, ALiveListenerAtTheDeviceNameIsNotTakenOver) {
+    const std::string path = dir_ + "/TUNE$";
+    for (const int type : {SOCK_SEQPACKET, SOCK_STREAM}) {
+        SCOPED_TRACE(type == SOCK_STREAM ? "stream listener" : "seqpacket listener");
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        const int listener = ::socket(AF_UNIX, type | SOCK_NONBLOCK, 0);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+
+        const auto result = BrenloProcess::run({"--device-dir", dir_});
+        EXPECT_NE(result.exitCode, 0);
+        EXPECT_NE(result.errors.find("already answers at " + path), std::string::npos) << result.errors;
+        EXPECT_EQ(result.output, ""); // no boot
+
+        // The name still leads to the first listener.
+        const int client = ::socket(AF_UNIX, type, 0);
+        EXPECT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(client);
+        ::close(listener);
+        ::unlink(path.c_str());
+    }
+}
+
+TEST_F(BrenloDirectory, TheLockMustBeARegularFile) {
+    const std::string lock = dir_ + "/TUNE$.lock";
+    const std::string target = dir_ + "/target";
+    std::ofstream(target) << "kept";
+    const std::vector<std::pair<const char*, std::function<int()>>> plants = {
+        {"fifo", [&] { return ::mkfifo(lock.c_str(), 0600); }},
+        {"directory", [&] { return ::mkdir(lock.c_str(), 0700); }},
+        {"link to a file", [&] { return ::symlink(target.c_str(), lock.c_str()); }},
+    };
+    for (const auto& [what, plant] : plants) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(plant(), 0);
+        struct stat planted {};
+        ASSERT_EQ(::lstat(lock.c_str(), &planted), 0);
+
+        const auto result = BrenloProcess::run({"--device-dir", dir_});
+        EXPECT_GT(result.exitCode, 0) << "hung or crashed";
+        EXPECT_NE(result.errors.find(lock + " exists and is not a regular file"), std::string::npos)
+            << result.errors;
+        struct stat after {};
+        ASSERT_EQ(::lstat(lock.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, planted.st_mode & S_IFMT);
+        std::filesystem::remove(lock);
+    }
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
 TEST(BrenloEndToEnd, BadCommandLinesAreRefusedWithTheUsage) {

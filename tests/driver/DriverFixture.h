@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "BrenloDriver.h"
-#include "TunerIoctl.h"
+#include "driver/BrenloDriver.h"
 #include "platform/devhost/CallerMemory.h"
 #include "platform/devhost/DeviceHost.h"
+#include "platform/dos/TuneIoctl.h"
 #include "platform/machine/EmulatedPc.h"
 #include "platform/machine/LatchCard.h"
 
@@ -45,7 +45,7 @@ struct BootedDriver {
 
     // One control request as the program sends it: 4-byte packets with the lengths 4.
     tunewire::Answer request(std::uint8_t function, std::vector<std::uint8_t> param = {0, 0, 0, 0},
-                             std::uint8_t category = brenlo::TUNER_IOCTL_CATEGORY) {
+                             std::uint8_t category = tuneioctl::TUNER_IOCTL_CATEGORY) {
         tunewire::Request r;
         r.category = category;
         r.function = function;

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "DriverFixture.h"
+#include "tests/driver/DriverFixture.h"
 
 using namespace brenlo;
+using namespace tuneioctl;
 using namespace drivertest;
 using Access = machine::PortAccess;
 

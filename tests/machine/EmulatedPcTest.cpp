@@ -3,7 +3,7 @@
 
 #include "platform/machine/EmulatedPc.h"
 #include "platform/machine/LatchCard.h"
-#include "platform/machine/MachineOptions.h"
+#include "platform/machine/cards/CardFactory.h"
 
 using machine::EmulatedPc;
 using machine::PortAccess;

@@ -44,6 +44,8 @@ Spawned spawnBrenlo(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    // BRENLO starts with its three standard descriptors only, whatever the test runner left open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 
     const std::string path = BrenloProcess::executable();
     std::vector<char*> argv;

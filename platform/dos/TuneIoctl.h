@@ -1,9 +1,10 @@
-// The control requests of TUNE$: category 0x92 and its functions.
+// The TUNE$ control requests: category 0x92, its function codes and the mute flag's sub-functions.
+// Shared by the program's device access and the driver.
 #pragma once
 
 #include <cstdint>
 
-namespace brenlo {
+namespace tuneioctl {
 
 inline constexpr std::uint8_t TUNER_IOCTL_CATEGORY = 0x92;
 
@@ -22,14 +23,9 @@ inline constexpr std::uint8_t REC_MIC_OFF = 0x0F;
 inline constexpr std::uint8_t REC_MIC_RESTORE = 0x10;
 inline constexpr std::uint8_t TUNER_READ_PORT = 0x11;
 
+// Parameter byte 0 of MUTE_FLAG.
 inline constexpr std::uint8_t MUTE_FLAG_SET = 0;
 inline constexpr std::uint8_t MUTE_FLAG_CLEAR = 1;
 inline constexpr std::uint8_t MUTE_FLAG_QUERY = 3;
 
-// Sound Blaster 16 mixer registers the driver uses.
-inline constexpr std::uint8_t kMixerReset = 0x00;
-inline constexpr std::uint8_t kMixerInputLeft = 0x3D;
-inline constexpr std::uint8_t kMixerInputRight = 0x3E;
-inline constexpr std::uint8_t kMixerMicrophoneBit = 0x01;
-
-} // namespace brenlo
+} // namespace tuneioctl

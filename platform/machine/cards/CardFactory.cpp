@@ -1,11 +1,12 @@
+#include "platform/machine/cards/CardFactory.h"
+
 #include <fstream>
 #include <iostream>
 
-#include "LatchCard.h"
-#include "MachineOptions.h"
-#include "cards/Fmd2Card.h"
-#include "cards/FmiCard.h"
-#include "cards/FmrCard.h"
+#include "platform/machine/LatchCard.h"
+#include "platform/machine/cards/Fmd2Card.h"
+#include "platform/machine/cards/FmiCard.h"
+#include "platform/machine/cards/FmrCard.h"
 
 namespace machine {
 namespace {

@@ -10,16 +10,17 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include "BrenloDriver.h"
-#include "CallerMemory.h"
-#include "DeviceDirectory.h"
-#include "DeviceHost.h"
-#include "FdMessageOutput.h"
-#include "HostOptions.h"
-#include "SocketServer.h"
-#include "StateText.h"
+#include "driver/BrenloDriver.h"
+#include "platform/devhost/CallerMemory.h"
+#include "platform/devhost/DeviceDirectory.h"
+#include "platform/devhost/DeviceHost.h"
+#include "platform/devhost/FdMessageOutput.h"
+#include "platform/devhost/HostOptions.h"
+#include "platform/devhost/SocketServer.h"
+#include "platform/devhost/StateText.h"
 #include "platform/machine/DevPortBus.h"
 #include "platform/machine/EmulatedPc.h"
+#include "platform/machine/cards/CardFactory.h"
 
 namespace {
 
@@ -64,10 +65,18 @@ int main(int argc, char** argv) {
     if (lockFd < 0) {
         return fail(error);
     }
+    const std::string devicePath = dir + "/" + devhost::kDeviceName;
+    const std::string inspectPath = dir + "/" + devhost::kInspectName;
+    const bool emulated = options.hardware == devhost::HostOptions::Hardware::Emulated;
+    // Before the boot touches a port: no foreign file and no live listener at the sockets' names.
+    if (!devhost::replaceableSocket(devicePath, error) ||
+        (emulated && !devhost::replaceableSocket(inspectPath, error))) {
+        return fail(error);
+    }
 
     std::unique_ptr<machine::TracingPortBus> ports;
     machine::EmulatedPc* pc = nullptr;
-    if (options.hardware == devhost::HostOptions::Hardware::Emulated) {
+    if (emulated) {
         auto emulated = std::make_unique<machine::EmulatedPc>(
             machine::makeTunerCard(options.machine, machine::EmulatedPc::kTunerPort));
         pc = emulated.get();
@@ -86,8 +95,6 @@ int main(int argc, char** argv) {
     devhost::DeviceHost host(driver, memory);
     host.boot(devhost::initText(options));
 
-    const std::string devicePath = dir + "/" + devhost::kDeviceName;
-    const std::string inspectPath = dir + "/" + devhost::kInspectName;
     int inspectFd = -1;
     if (pc != nullptr) {
         inspectFd = devhost::listenSeqPacket(inspectPath, error);

@@ -16,6 +16,7 @@
 #include "DeviceHost.h"
 #include "FdMessageOutput.h"
 #include "HostOptions.h"
+#include "LineInServer.h"
 #include "SocketServer.h"
 #include "StateText.h"
 #include "platform/machine/DevPortBus.h"
@@ -88,6 +89,14 @@ int main(int argc, char** argv) {
 
     const std::string devicePath = dir + "/" + devhost::kDeviceName;
     const std::string inspectPath = dir + "/" + devhost::kInspectName;
+    std::unique_ptr<devhost::LineInServer> lineIn;
+    if (pc != nullptr) {
+        lineIn = std::make_unique<devhost::LineInServer>(dir + "/" + linein::kLineInName,
+                                                         [pc] { return pc->lineInInputs(); });
+        if (!lineIn->started()) {
+            return fail(lineIn->error());
+        }
+    }
     int inspectFd = -1;
     if (pc != nullptr) {
         inspectFd = devhost::listenSeqPacket(inspectPath, error);

@@ -60,6 +60,9 @@ bool stream(Client& client, const machine::LineInInputs& inputs, std::vector<std
         client.framesDone += due - maxCatchUp; // lost while the host was not scheduled
     }
     std::int64_t frames = std::min(due, maxCatchUp);
+    if (frames < std::int64_t{format.rate} * LineInServer::kPeriodMs / 1000) {
+        return true; // the period is not full yet
+    }
     const std::int64_t maxFrames = static_cast<std::int64_t>(linein::kMaxMessageBytes) / format.frameBytes();
     while (frames > 0) {
         const std::int64_t now = std::min(frames, maxFrames);

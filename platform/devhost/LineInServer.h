@@ -27,6 +27,8 @@ class LineInServer {
 
     static constexpr int kMaxClients = 16;
     static constexpr int kTickMs = 10;
+    // Sound goes out in periods of this length, as a sound card's DMA buffer would fill.
+    static constexpr int kPeriodMs = 40;
     // After a stall (a loaded machine) at most this much sound is caught up at once; the rest is lost.
     static constexpr int kMaxCatchUpMs = 200;
 

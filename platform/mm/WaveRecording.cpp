@@ -140,7 +140,7 @@ void WaveRecording::capture() {
         silentMs = 0;
         errno = 0;
         if (sf_write_raw(file_, buffer.data(), got) != got) {
-            fault = errno == ENOSPC ? kErrDiskFull : kErrWorkPathWrite;
+            fault = errno == ENOSPC || errno == EDQUOT ? kErrDiskFull : kErrWorkPathWrite;
             break;
         }
         bytes_ += static_cast<std::uint64_t>(got);

@@ -3,12 +3,15 @@
 #include "MmFixture.h"
 
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "BrenloProcess.h"
+#include "SeqPacketClient.h"
 #include "core/CardFmr.h"
 #include "core/TunerControl.h"
 #include "core/TunerDevice.h"
@@ -326,6 +329,65 @@ TEST_F(RecordingTest, SaveAcrossFileSystemsCopiesTheWholeFile) {
     }
     fs::remove(target);
     fs::remove_all(work);
+}
+
+} // namespace
+
+namespace {
+
+// A file size limit stands in for a work path that cannot take more.
+TEST_F(RecordingTest, WorkPathThatStopsTakingDataEndsTheRecordingWithAnErrorNotification) {
+    startRadio("fmi", 0);
+    NotifyLog log;
+    openDevice(home_ / "a.wav", {2, 44100, 16}, log.target());
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    send("record A overwrite notify", log.target());
+    const bool notified = waitFor([&] { return !log.notifyCodes().empty(); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_TRUE(notified);
+    EXPECT_EQ(log.notifyCodes(), std::vector<std::uint16_t>{mm::kErrWorkPathWrite});
+    EXPECT_LE(length(), 64u * 1024);
+    send("close A wait");
+    EXPECT_TRUE(workFiles().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LineInSocket, IsOwnerOnlyAndRefusesFormatsItCannotMake) {
+    BrenloProcess brenlo({"--card", "fmi"});
+    ASSERT_TRUE(brenlo.started()) << brenlo.errors();
+    const std::string path = brenlo.deviceDir() + "/" + linein::kLineInName;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    for (const char* request : {"FORMAT 48000 2 16", "FORMAT 44100 3 16", "FORMAT 44100 2 24",
+                                "FORMAT 44100 2", "FORMAT 44100 2 16 x", "HELLO", "FORMAT -8000 1 8"}) {
+        testsupport::SeqPacketClient client(path);
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(std::string(request)));
+        const auto answer = client.receive();
+        ASSERT_TRUE(answer) << request;
+        EXPECT_EQ(std::string(answer->begin(), answer->end()), "ERROR unsupported format") << request;
+        EXPECT_FALSE(client.receive(std::chrono::milliseconds(500))) << request << ": hung up";
+    }
+    testsupport::SeqPacketClient client(path);
+    ASSERT_TRUE(client.send(std::string("FORMAT 8000 1 8")));
+    const auto answer = client.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(std::string(answer->begin(), answer->end()), "OK");
+    const auto sound = client.receive();
+    ASSERT_TRUE(sound);
+    EXPECT_GE(sound->size(), 8000u / 25) << "at least a 40 ms period of 8-bit mono";
 }
 
 } // namespace

@@ -1,16 +1,9 @@
 #include "GlyphBtn.h"
 
 #include "ControlPictures.h"
-#include "ShortString.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/ClassRegistry.h"
-
-namespace {
-
-QString CutToShortString(const QString& text) {
-    return QString::fromStdString(ShortString(text.toStdString()));
-}
-} // namespace
+#include "platform/classlib/ShortText.h"
 
 TGlyphButton::TGlyphButton(QWidget* parent) : TSpeedButton(parent) {
     SetupDefaults();
@@ -42,7 +35,7 @@ void TGlyphButton::SetGlyphOn(const QPixmap& glyph) {
 }
 
 void TGlyphButton::SetCaptionOn(const QString& caption) {
-    m_captionOn = CutToShortString(caption);
+    m_captionOn = classlib::ShortString(caption);
     update();
 }
 

@@ -1,6 +1,5 @@
 #include "mldialog.h"
 
-#include "ShortString.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Buttons.h"
@@ -9,6 +8,7 @@
 #include "platform/classlib/LibraryTexts.h"
 #include "platform/classlib/Mnemonic.h"
 #include "platform/classlib/StaticControls.h"
+#include "platform/rtl/ShortString.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -173,7 +173,7 @@ std::uint32_t MultiLanguageMessageBox(const std::string& message, std::int32_t d
     box->resize(200, 200);
     box->Buttons = buttons;
     box->DlgType = dlgType;
-    box->Message = ShortString(message);
+    box->Message = rtl::ShortString(message);
     box->HelpCtx = helpCtx;
     const int result = box->ShowModal();
     switch (result) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SettingsFixture.h"
-#include "platform/classlib/AsciiIniFile.h"
+#include "platform/rtl/AsciiIniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "SettingsFixture.h"
 #include "core/TunerGlobals.h"
 #include "core/TunerSettings.h"
-#include "platform/classlib/AsciiIniFile.h"
+#include "platform/rtl/AsciiIniFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "QostLangRes.h"
-#include "ShortString.h"
 #include "TunerGlobals.h"
 #include "mldialog.h"
 #include "platform/classlib/TextTables.h"
+#include "platform/rtl/ShortString.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -105,7 +105,7 @@ TEST_F(LanguageTextsTest, ButtonCaptionsAreCutTo15Characters) {
     EXPECT_EQ(MsgButtonCaptions[1], "");
     ASSERT_TRUE(LoadLanguageTexts("rus"));
     EXPECT_EQ(MsgButtonCaptions[0], "~Да, безусловно");
-    EXPECT_EQ(CharCount(MsgButtonCaptions[0]), 15u);
+    EXPECT_EQ(rtl::CharCount(MsgButtonCaptions[0]), 15u);
 }
 
 TEST_F(LanguageTextsTest, TableIsFoundWithoutCaseAndGivesEmptyOutsideItsEntries) {
@@ -124,7 +124,7 @@ TEST_F(LanguageTextsTest, EveryRowHasRussianWithTheSameMnemonicsAndEnding) {
         SCOPED_TRACE(row.Id);
         ++rows;
         EXPECT_FALSE(russian.empty());
-        EXPECT_LE(CharCount(russian), ShortStringMax);
+        EXPECT_LE(rtl::CharCount(russian), rtl::ShortStringMax);
         EXPECT_EQ(std::count(english.begin(), english.end(), '~'),
                   std::count(russian.begin(), russian.end(), '~'));
         if (std::string_view(".:?").find(english.back()) != std::string_view::npos) {

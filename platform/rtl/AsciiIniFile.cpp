@@ -1,4 +1,6 @@
-#include "AsciiIniFile.h"
+#include "platform/rtl/AsciiIniFile.h"
+
+#include "platform/rtl/ShortString.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,7 +12,6 @@
 
 namespace {
 
-constexpr std::size_t MaxLineChars = 255;
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
@@ -28,20 +29,6 @@ bool sameName(std::string_view a, std::string_view b) {
         }
     }
     return true;
-}
-
-// The first `maxChars` characters of a UTF-8 text, never cut inside a character.
-std::string_view cutToChars(std::string_view text, std::size_t maxChars) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == maxChars) {
-                return text.substr(0, i);
-            }
-            ++chars;
-        }
-    }
-    return text;
 }
 
 std::string_view trimBlanks(std::string_view text) {
@@ -303,7 +290,7 @@ void TAsciiIniFile::Parse(std::string_view text) {
             text.remove_prefix(end + (crlf ? 2 : 1));
         }
 
-        line = cutToChars(line, MaxLineChars);
+        line = line.substr(0, rtl::CharsPrefixSize(line, rtl::ShortStringMax));
         if (line.empty() || line[0] == '#' || line[0] == '%' || line[0] == ';') {
             continue;
         }

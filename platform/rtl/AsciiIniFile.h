@@ -1,4 +1,4 @@
-// The class library's plain-text ini file: CRLF lines, [Section] headers, Key=Value lines.
+// The plain-text ini file: CRLF lines, [Section] headers, Key=Value lines.
 // Section and key names match without regard to the case of A-Z. Text is UTF-8.
 #pragma once
 

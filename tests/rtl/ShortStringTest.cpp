@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/ShortString.h"
+#include "platform/rtl/ShortString.h"
+
+using namespace rtl;
 
 TEST(ShortString, CutsByCharactersNeverInsideOne) {
     const std::string cyrillic = "Радио"; // 2 bytes a letter

@@ -1,4 +1,5 @@
-// A "short string": at most 255 characters. Text is UTF-8; the cut never splits a character.
+// A "short string": at most 255 characters. Text is UTF-8; the cut never splits a character. A byte
+// that is not part of a well-formed UTF-8 character counts as one character of its own.
 #pragma once
 
 #include <cstddef>

@@ -250,6 +250,9 @@ TEST_F(TunerSettingsTest, ValuesAreReadAsTheirKeysSay) {
          [] { EXPECT_FALSE(UseSelectedSbPort); }},
         {"empty language stays empty", "[Other]\r\nLanguage=\r\n", [] { EXPECT_EQ(LanguageName, ""); }},
         {"missing language is eng", "[Other]\r\nVolume=5\r\n", [] { EXPECT_EQ(LanguageName, "eng"); }},
+        {"bytes outside characters count one each in the line cut",
+         "[Other]\r\nLanguage=" + std::string(1000, '\x80') + "\r\n",
+         [] { EXPECT_EQ(LanguageName, std::string(255 - 9, '\x80')); }},
         {"names match in any case", "[RECORD]\r\nsample BITS=1\r\nQUALITY=$3\r\n",
          [] {
              EXPECT_EQ(RecordSampleBits, 1);

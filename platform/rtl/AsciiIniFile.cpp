@@ -12,24 +12,10 @@
 
 namespace {
 
+// A section with this many keys finds them through an index; fewer are compared one by one.
+constexpr std::size_t IndexedKeys = 8;
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -298,14 +284,14 @@ void TAsciiIniFile::Parse(std::string_view text) {
             const std::string_view name = line.substr(1, line.find(']') - 1);
             current = FindSection(name);
             if (current == nullptr) {
-                current = &sections_.emplace_back(Section{std::string(name), {}});
+                current = &AddSection(std::string(name));
             }
             continue;
         }
         if (current == nullptr) {
             current = FindSection("");
             if (current == nullptr) {
-                current = &sections_.emplace_back(Section{});
+                current = &AddSection("");
             }
         }
         const auto equals = line.find('=');
@@ -313,34 +299,54 @@ void TAsciiIniFile::Parse(std::string_view text) {
         if (equals != std::string_view::npos) {
             key.value = trimBlanks(line.substr(equals + 1));
         }
-        current->keys.push_back(std::move(key));
+        current->AddKey(std::move(key));
+    }
+}
+
+TAsciiIniFile::Key* TAsciiIniFile::Section::FindKey(std::string_view key) {
+    if (keyIndex) {
+        const auto position = keyIndex->Find(keys, key);
+        return position ? &keys[*position] : nullptr;
+    }
+    for (Key& k : keys) {
+        if (rtl::SameName(k.name, key)) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+void TAsciiIniFile::Section::AddKey(Key key) {
+    keys.push_back(std::move(key));
+    if (!keyIndex && keys.size() >= IndexedKeys) {
+        keyIndex = std::make_unique<rtl::NameIndex<std::vector<Key>>>();
+        for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+            keyIndex->Add(keys, i);
+        }
+    }
+    if (keyIndex) {
+        keyIndex->Add(keys, keys.size() - 1);
     }
 }
 
 TAsciiIniFile::Section* TAsciiIniFile::FindSection(std::string_view name) {
-    for (Section& section : sections_) {
-        if (sameName(section.name, name)) {
-            return &section;
-        }
-    }
-    return nullptr;
+    const auto position = sectionIndex_.Find(sections_, name);
+    return position ? &sections_[*position] : nullptr;
 }
 
 const TAsciiIniFile::Section* TAsciiIniFile::FindSection(std::string_view name) const {
     return const_cast<TAsciiIniFile*>(this)->FindSection(name);
 }
 
+TAsciiIniFile::Section& TAsciiIniFile::AddSection(std::string name) {
+    Section& added = sections_.emplace_back(Section{std::move(name), {}, nullptr});
+    sectionIndex_.Add(sections_, sections_.size() - 1);
+    return added;
+}
+
 const TAsciiIniFile::Key* TAsciiIniFile::FindKey(std::string_view section, std::string_view key) const {
-    const Section* found = FindSection(section);
-    if (found == nullptr) {
-        return nullptr;
-    }
-    for (const Key& k : found->keys) {
-        if (sameName(k.name, key)) {
-            return &k;
-        }
-    }
-    return nullptr;
+    Section* found = const_cast<TAsciiIniFile*>(this)->FindSection(section);
+    return found != nullptr ? found->FindKey(key) : nullptr;
 }
 
 std::string TAsciiIniFile::ReadString(std::string_view section, std::string_view key,
@@ -358,10 +364,10 @@ std::int32_t TAsciiIniFile::ReadInteger(std::string_view section, std::string_vi
 
 bool TAsciiIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
     const Key* found = FindKey(section, key);
-    if (found != nullptr && sameName(found->value, "true")) {
+    if (found != nullptr && rtl::SameName(found->value, "true")) {
         return true;
     }
-    if (found != nullptr && sameName(found->value, "false")) {
+    if (found != nullptr && rtl::SameName(found->value, "false")) {
         return false;
     }
     return defaultValue;
@@ -371,15 +377,13 @@ void TAsciiIniFile::WriteString(std::string_view section, std::string_view key, 
     modified_ = true;
     Section* target = FindSection(section);
     if (target == nullptr) {
-        target = &sections_.emplace_back(Section{oneLine(section), {}});
+        target = &AddSection(oneLine(section));
     }
-    for (Key& k : target->keys) {
-        if (sameName(k.name, key)) {
-            k.value = oneLine(value);
-            return;
-        }
+    if (Key* found = target->FindKey(key)) {
+        found->value = oneLine(value);
+        return;
     }
-    target->keys.push_back(Key{oneLine(key), oneLine(value)});
+    target->AddKey(Key{oneLine(key), oneLine(value)});
 }
 
 void TAsciiIniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
@@ -392,7 +396,12 @@ void TAsciiIniFile::WriteBool(std::string_view section, std::string_view key, bo
 
 void TAsciiIniFile::EraseSection(std::string_view section) {
     modified_ = true;
-    std::erase_if(sections_, [&](const Section& s) { return sameName(s.name, section); });
+    if (std::erase_if(sections_, [&](const Section& s) { return rtl::SameName(s.name, section); }) > 0) {
+        sectionIndex_.Clear();
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            sectionIndex_.Add(sections_, i);
+        }
+    }
 }
 
 std::string TAsciiIniFile::Text() const {

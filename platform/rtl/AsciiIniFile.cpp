@@ -106,6 +106,25 @@ class FileDescriptor {
     int fd_;
 };
 
+// Reads from the file position to the end.
+bool readAll(int fd, std::string& text) {
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 enum class ReadResult { Read, Missing, Failed };
 
 // Reads a whole regular file. Anything but a regular file (a folder, a pipe, a device) fails.
@@ -118,21 +137,7 @@ ReadResult readRegularFile(const std::string& path, std::string& text) {
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return ReadResult::Failed;
     }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return ReadResult::Failed;
-        }
-        if (n == 0) {
-            return ReadResult::Read;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    return readAll(file.get(), text) ? ReadResult::Read : ReadResult::Failed;
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -170,17 +175,72 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Writes `text` from the start of the file on; `written` counts the bytes that reached it.
+bool writeFromStart(int fd, std::string_view text, std::size_t& written) {
+    written = 0;
+    while (written < text.size()) {
+        const ssize_t n =
+            ::pwrite(fd, text.data() + written, text.size() - written, static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the disk hold `size` bytes for the file before a byte of it is overwritten.
+bool reserve(int fd, std::size_t size) {
+    if (size == 0) {
+        return true;
+    }
+    int result = 0;
+    do {
+        result = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    } while (result == EINTR);
+    return result == 0;
+}
+
 // Writes the file where it stands: where no new file can be made beside it (a folder that takes no new
-// file, a name at the length limit). Not atomic, but the settings are not lost.
+// file, a name at the length limit). Not atomic, but the settings are not lost: the new length is
+// reserved first, so a full disk leaves the file untouched, and should a write fail anyway, the old
+// bytes and length are put back.
 bool rewriteInPlace(const std::string& path, std::string_view text) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-    if (file.get() < 0) {
+    constexpr int flags = O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    bool created = false;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0) {
         return false;
     }
-    const bool written = writeAll(file.get(), text) &&
-                         ::ftruncate(file.get(), static_cast<off_t>(text.size())) == 0 &&
-                         ::fsync(file.get()) == 0;
-    return file.closeChecked() && written;
+    FileDescriptor file(fd);
+    struct stat info {};
+    std::string old;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !readAll(fd, old) || !reserve(fd, text.size())) {
+        if (created) {
+            ::unlink(path.c_str());
+        }
+        return false;
+    }
+    std::size_t written = 0;
+    if (writeFromStart(fd, text, written) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+        ::fsync(fd) == 0) {
+        return file.closeChecked();
+    }
+    std::size_t restored = 0;
+    writeFromStart(fd, std::string_view(old).substr(0, written), restored);
+    ::ftruncate(fd, static_cast<off_t>(old.size()));
+    ::fsync(fd);
+    if (created) {
+        ::unlink(path.c_str());
+    }
+    return false;
 }
 
 // Writes the text to a new file beside `path` and renames it over `path`. The old file stays whole

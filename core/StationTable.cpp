@@ -1,9 +1,9 @@
-#include "StationTable.h"
+#include "core/StationTable.h"
 
 #include <cmath>
 #include <utility>
 
-#include "FrequencyText.h"
+#include "core/FrequencyText.h"
 #include "platform/rtl/DecimalSeparator.h"
 #include "platform/rtl/ShortString.h"
 

@@ -1,11 +1,11 @@
-#include "TunerSettings.h"
+#include "core/TunerSettings.h"
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#include "FrequencyText.h"
-#include "TunerGlobals.h"
+#include "core/FrequencyText.h"
+#include "core/TunerGlobals.h"
 #include "platform/rtl/AsciiIniFile.h"
 #include "platform/rtl/ShortString.h"
 

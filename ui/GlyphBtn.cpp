@@ -1,9 +1,9 @@
-#include "GlyphBtn.h"
+#include "ui/GlyphBtn.h"
 
-#include "ControlPictures.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/ClassRegistry.h"
 #include "platform/classlib/ShortText.h"
+#include "ui/ControlPictures.h"
 
 TGlyphButton::TGlyphButton(QWidget* parent) : TSpeedButton(parent) {
     SetupDefaults();

@@ -1,9 +1,9 @@
-#include "QostLangRes.h"
+#include "ui/QostLangRes.h"
 
-#include "TunerGlobals.h"
-#include "mldialog.h"
+#include "core/TunerGlobals.h"
 #include "platform/classlib/TextTables.h"
 #include "platform/rtl/ShortString.h"
+#include "ui/mldialog.h"
 
 #include <cstddef>
 

@@ -1,9 +1,9 @@
-#include "Seven.h"
+#include "ui/Seven.h"
 
-#include "ControlPictures.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/ClassRegistry.h"
 #include "platform/classlib/ShortText.h"
+#include "ui/ControlPictures.h"
 
 #include <QApplication>
 #include <QImage>

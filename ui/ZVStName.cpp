@@ -1,9 +1,9 @@
-#include "ZVStName.h"
+#include "ui/ZVStName.h"
 
-#include "UiResources.h"
-#include "UiText.h"
 #include "platform/classlib/ClassRegistry.h"
 #include "platform/rtl/ShortString.h"
+#include "ui/UiResources.h"
+#include "ui/UiText.h"
 
 using namespace classlib;
 

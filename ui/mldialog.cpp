@@ -1,4 +1,4 @@
-#include "mldialog.h"
+#include "ui/mldialog.h"
 
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Bitmaps.h"

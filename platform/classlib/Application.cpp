@@ -1,6 +1,6 @@
-#include "Application.h"
+#include "platform/classlib/Application.h"
 
-#include "Help.h"
+#include "platform/classlib/Help.h"
 #include "platform/rtl/DecimalSeparator.h"
 
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "Edit.h"
+#include "platform/classlib/Edit.h"
 
 #include "platform/classlib/ShortText.h"
 

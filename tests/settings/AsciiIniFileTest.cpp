@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "SettingsFixture.h"
+#include "tests/settings/SettingsFixture.h"
 #include "platform/rtl/AsciiIniFile.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "SettingsFixture.h"
+#include "tests/settings/SettingsFixture.h"
 #include "core/TunerGlobals.h"
 #include "core/TunerSettings.h"
 #include "platform/rtl/AsciiIniFile.h"

@@ -1,8 +1,8 @@
-#include "QostLangRes.h"
-#include "TunerGlobals.h"
-#include "mldialog.h"
+#include "core/TunerGlobals.h"
 #include "platform/classlib/TextTables.h"
 #include "platform/rtl/ShortString.h"
+#include "ui/QostLangRes.h"
+#include "ui/mldialog.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,0 +1,28 @@
+#include "platform/classlib/ErrorBox.h"
+
+#include "platform/classlib/LibraryTexts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace classlib {
+
+void ShowErrorBox(const QString& text) {
+    QApplication::beep();
+    QMessageBox box(QMessageBox::Critical, LibraryText(LibText::Error), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.exec();
+}
+
+void HandleException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("An unexpected error occurred."));
+    }
+}
+
+} // namespace classlib

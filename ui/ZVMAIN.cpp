@@ -272,7 +272,7 @@ void TForm1::SetSelectStation() {
 }
 
 void TForm1::SetFrequencyTunerItemOnClick(QObject*) {
-    SetFrequencyDialog = new TSetFrequencyDialog(this);
+    SetFrequencyDialog = new TSetFrequencyDialog; // centred on the screen
     std::unique_ptr<TSetFrequencyDialog> owned(SetFrequencyDialog);
     SetFrequencyDialog->FrequencyEdit->setText(
         QString::fromStdString(FixedFrequencyText(CurrentFrequency, 2, ".")));

@@ -11,6 +11,7 @@ TScrollBar::TScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
 
 void TScrollBar::SetupDefaults() {
     setObjectName(QStringLiteral("ScrollBar"));
+    setFocusPolicy(Qt::StrongFocus); // a tab stop: the arrow keys move it
     setRange(0, 100);
     setSingleStep(1);
     setPageStep(10);

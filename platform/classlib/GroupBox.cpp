@@ -1,5 +1,7 @@
 #include "platform/classlib/GroupBox.h"
 
+#include <QPainter>
+
 namespace classlib {
 
 TGroupBox::TGroupBox(QWidget* parent) : QGroupBox(parent) {
@@ -17,6 +19,13 @@ void TGroupBox::SetPenColor(const QColor& color) {
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, color);
     setPalette(colours);
+}
+
+void TGroupBox::paintEvent(QPaintEvent* e) {
+    QGroupBox::paintEvent(e);
+    QPainter p(this);
+    p.setPen(PenColor());
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace classlib

@@ -22,6 +22,10 @@ class TGroupBox : public QGroupBox, public Component {
     void SetColor(const QColor& color);
     QColor PenColor() const { return palette().color(QPalette::WindowText); }
     void SetPenColor(const QColor& color);
+
+  protected:
+    // The style's frame, then a line in the pen colour around it.
+    void paintEvent(QPaintEvent* e) override;
 };
 
 } // namespace classlib

@@ -358,6 +358,7 @@ TEST_F(MainWindowTest, TuneBarMovesTuneTheCardAndSelectAStoredStation) {
         const char* divider;
         const char* tunedHz;
     };
+    form->TuneBar->setFocus();
     const Move moves[] = {
         {[](TScrollBar* b) {
              QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() - 3, b->height() / 2));
@@ -475,8 +476,14 @@ TEST_F(MainWindowTest, CommaSeparatorShowsInTheReadOutWhileTheDialogKeepsAPoint)
     EXPECT_TRUE(form->StationListBox->Items()[0].endsWith("101,70"));
 
     QString shown;
-    OnModals({TypeFrequency("99.90", &shown)});
+    bool focused = false;
+    OnModals({[&](QWidget* dialog) {
+        focused = SetFrequencyDialog->FrequencyEdit->hasFocus();
+        SaveScreenshot(dialog, "set-frequency-dialog");
+        TypeFrequency("99.90", &shown)(dialog);
+    }});
     form->SetFrequencyTunerItem->trigger();
+    EXPECT_TRUE(focused);
     EXPECT_EQ(shown, "101.70");
     EXPECT_DOUBLE_EQ(CurrentFrequency, 99.9);
     EXPECT_EQ(form->FreqSevenSegDisplay->toolTip(), "99,90");

@@ -39,11 +39,11 @@ constexpr char kLineTemplate[] = "WWWWWWWWWWWWWWWWWWWWW 000.00";
 constexpr char kVolumeTemplate[] = "100%";
 constexpr int kTextMargin = 8;
 
-std::string Text(int id) {
+std::string languageText(int id) {
     return LanguageTexts[static_cast<std::size_t>(LanguageTextSlot(id))];
 }
 
-std::uint32_t AttributesOf(const QFont& font) {
+std::uint32_t attributesOf(const QFont& font) {
     std::uint32_t attributes = 0;
     if (font.italic())
         attributes |= FontItalic;
@@ -56,7 +56,7 @@ std::uint32_t AttributesOf(const QFont& font) {
     return attributes;
 }
 
-void ApplyAttributes(QFont& font, std::uint32_t attributes) {
+void applyAttributes(QFont& font, std::uint32_t attributes) {
     font.setItalic((attributes & FontItalic) != 0);
     font.setUnderline((attributes & FontUnderscore) != 0);
     font.setStrikeOut((attributes & FontStrikeOut) != 0);
@@ -64,7 +64,7 @@ void ApplyAttributes(QFont& font, std::uint32_t attributes) {
 }
 
 // Rounds to the nearest integer, halves away from zero, in extended precision.
-long RoundExtended(long double value) {
+long roundExtended(long double value) {
     return std::lround(value);
 }
 
@@ -117,7 +117,7 @@ void TForm1::GlobalInit(QObject*) {
     TunerMuted = false;
     ClearStations();
     LoadSettings();
-    TuneBarSteps = static_cast<std::int16_t>(RoundExtended((108.0L - LowestFrequency) * 100.0L));
+    TuneBarSteps = static_cast<std::int16_t>(roundExtended((108.0L - LowestFrequency) * 100.0L));
     TuneBar->setMaximum(TuneBarSteps);
     LoadLanguageTexts(LanguageName);
     SetLanguageTexts();
@@ -143,7 +143,7 @@ void TForm1::RestoreListFont() {
     QFont font = StationListBox->font();
     if (FontFaceExists(face))
         font = bySize ? FontByCharSize(face, ListFontHeight, ListFontWidth) : FontBySize(face, ListFontSize);
-    ApplyAttributes(font, ListFontAttributes);
+    applyAttributes(font, ListFontAttributes);
     // A change of the font runs StationListBoxOnFontChange.
     StationListBox->setFont(font);
 }
@@ -152,7 +152,7 @@ void TForm1::StationListBoxOnFontChange(QObject*) {
     const QFont font = StationListBox->font();
     ListFontName = font.family().toStdString();
     // The platform's fonts have no outline attribute; the saved one is kept.
-    ListFontAttributes = AttributesOf(font) | (ListFontAttributes & FontOutline);
+    ListFontAttributes = attributesOf(font) | (ListFontAttributes & FontOutline);
     ListFontHeight = static_cast<std::int16_t>(CharHeight(font));
     ListFontWidth = static_cast<std::int16_t>(CharWidth(font));
     ListFontSize = static_cast<std::int16_t>(font.pointSize());
@@ -202,7 +202,7 @@ void TForm1::SetLanguageTexts() {
 
 void TForm1::Form1OnClose(QObject*, int& action) {
     const std::uint32_t answer =
-        MultiLanguageMessageBox(Text(96), mtConfirmation, mbYes | mbNo | mbCancel | mbHelp, 60000);
+        MultiLanguageMessageBox(languageText(96), mtConfirmation, mbYes | mbNo | mbCancel | mbHelp, 60000);
     if (answer == cmYes) {
         action = caFree;
         SaveSettings();
@@ -234,7 +234,7 @@ void TForm1::SetVisFreq() {
     FreqSevenSegDisplay->SetDigits(text);
     const long double position =
         (static_cast<long double>(frequency) - LowestFrequency) / (108.0L - LowestFrequency) * TuneBarSteps;
-    TuneBar->SetPosition(static_cast<int>(std::clamp<long>(RoundExtended(position), 0, TuneBarSteps)));
+    TuneBar->SetPosition(static_cast<int>(std::clamp<long>(roundExtended(position), 0, TuneBarSteps)));
     TunerSetFrequency(frequency, TunerMuted);
 }
 
@@ -285,11 +285,11 @@ void TForm1::SetFrequencyTunerItemOnClick(QObject*) {
                 text[separator] = u'.';
             const std::optional<double> f = ParseDecimalNumber(text.toStdString());
             if (!f) {
-                MultiLanguageMessageBox(Text(90), mtError, mbOk, 0);
+                MultiLanguageMessageBox(languageText(90), mtError, mbOk, 0);
                 continue;
             }
             if (*f > HighestFrequency || *f < LowestFrequency) {
-                MultiLanguageMessageBox(Text(89), mtError, mbOk, 0);
+                MultiLanguageMessageBox(languageText(89), mtError, mbOk, 0);
                 continue;
             }
             CurrentFrequency = *f;
@@ -297,7 +297,7 @@ void TForm1::SetFrequencyTunerItemOnClick(QObject*) {
             SetSelectStation();
             break;
         } catch (const std::exception&) {
-            MultiLanguageMessageBox(Text(90), mtError, mbOk, 0);
+            MultiLanguageMessageBox(languageText(90), mtError, mbOk, 0);
         }
     }
     owned.reset();
@@ -315,7 +315,7 @@ void TForm1::MuteTunerItemOnClick(QObject* sender) {
 }
 
 void TForm1::VolumeProgressBarOnMouseClick(QObject*, int, int, int, int y) {
-    long volume = RoundExtended(1.0989L * y);
+    long volume = roundExtended(1.0989L * y);
     volume = std::min(volume, 100L);
     volume = std::max(volume, 75L);
     VolumeProgressBar->setValue(static_cast<int>(volume));
@@ -436,7 +436,7 @@ void TForm1::DeleteStationSpeedButtonOnClick(QObject*) {
     const int line = StationListBox->ItemIndex();
     if (line < 0)
         return;
-    if (MultiLanguageMessageBox(Text(91), mtConfirmation, mbYes | mbNo, 0) != cmYes)
+    if (MultiLanguageMessageBox(languageText(91), mtConfirmation, mbYes | mbNo, 0) != cmYes)
         return;
     const std::int16_t idx = FindStationByLine(StationListBox->Items()[line].toStdString());
     StationListBox->Items().Delete(line);

@@ -13,11 +13,11 @@ struct Registry {
     QHash<QString, Entry> classes;
     QString actionClass;
 };
-Registry& TheRegistry() {
+Registry& theRegistry() {
     static Registry registry;
     return registry;
 }
-bool Inherits(const QMetaObject* meta, const QMetaObject* base) {
+bool inherits(const QMetaObject* meta, const QMetaObject* base) {
     for (; meta; meta = meta->superClass())
         if (meta == base)
             return true;
@@ -26,27 +26,27 @@ bool Inherits(const QMetaObject* meta, const QMetaObject* base) {
 } // namespace
 
 void RegisterClass(const QString& className, const QMetaObject* meta, ObjectFactory factory) {
-    TheRegistry().classes.insert(className, {meta, std::move(factory)});
-    if (Inherits(meta, &QAction::staticMetaObject))
-        TheRegistry().actionClass = className;
+    theRegistry().classes.insert(className, {meta, std::move(factory)});
+    if (inherits(meta, &QAction::staticMetaObject))
+        theRegistry().actionClass = className;
 }
 
 bool IsClassRegistered(const QString& className) {
-    return TheRegistry().classes.contains(className);
+    return theRegistry().classes.contains(className);
 }
 
 QObject* CreateRegistered(const QString& className, QObject* parent) {
-    const auto it = TheRegistry().classes.constFind(className);
-    if (it == TheRegistry().classes.constEnd())
+    const auto it = theRegistry().classes.constFind(className);
+    if (it == theRegistry().classes.constEnd())
         return nullptr;
-    const bool widget = Inherits(it->meta, &QWidget::staticMetaObject);
+    const bool widget = inherits(it->meta, &QWidget::staticMetaObject);
     if (widget && parent && !parent->isWidgetType())
         return nullptr;
     return it->make(parent);
 }
 
 QString RegisteredActionClass() {
-    return TheRegistry().actionClass;
+    return theRegistry().actionClass;
 }
 
 FormLoader::FormLoader(QWidget* form) : m_form(form) {}

@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, CommaSeparatorShowsInTheReadOutWhileTheDialogKeepsAPoint)
     QString shown;
     bool focused = false;
     OnModals({[&](QWidget* dialog) {
-        focused = SetFrequencyDialog->FrequencyEdit->hasFocus();
+        focused = SetFrequencyDialog->focusWidget() == SetFrequencyDialog->FrequencyEdit;
         SaveScreenshot(dialog, "set-frequency-dialog");
         TypeFrequency("99.90", &shown)(dialog);
     }});

@@ -12,6 +12,7 @@
 #include "ui/ZVMAIN.h"
 #include "ui/ZVStName.h"
 #include "ui/mldialog.h"
+#include "ui/recording/ZVRECORD.h"
 #include "ui/zvsetfrq.h"
 
 #include <QPointer>
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     InitQostLangRes();
     InitZvSetFrq();
     InitZVAbout();
+    InitZVRECORD();
     InitZVMAIN();
 
     classlib::TApplication application(argc, argv);

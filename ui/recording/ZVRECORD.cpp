@@ -1,11 +1,11 @@
 #include "ui/recording/ZVRECORD.h"
 
-#include "core/ShortString.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/ClassRegistry.h"
 #include "platform/mm/Mci.h"
+#include "platform/rtl/ShortString.h"
 #include "ui/UiText.h"
 
 #include <QtCore/qglobal.h>
@@ -98,7 +98,6 @@ TRecordDialog::TRecordDialog(QWidget* owner) : TForm(owner) {
     BindField(RecordMyAudioDevice, "RecordMyAudioDevice");
     // The device's event is a plain callback, not a signal the stored form could name.
     RecordMyAudioDevice->OnErrorEvent = [this](QObject* sender) { RecordMyAudioDeviceOnErrorEvent(sender); };
-    RecordDialogOnCreate(this);
 }
 
 TRecordDialog::~TRecordDialog() {
@@ -197,7 +196,7 @@ void TRecordDialog::OkButtonOnClick(QObject*) {
     if (Quality44RadioButton->Checked())
         RecordQuality = 3;
     RecordSampleBits = static_cast<std::int16_t>(BitsRadioGroup->ItemIndex());
-    LastRecordingFile = ShortString(SaveFileNameEdit->text().toStdString());
+    LastRecordingFile = rtl::ShortString(SaveFileNameEdit->text().toStdString());
 }
 
 // A click that arrives while a start, stop or error end runs (their waits and message boxes let

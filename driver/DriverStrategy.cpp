@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "BrenloDriver.h"
-#include "HexText.h"
+#include "driver/BrenloDriver.h"
 #include "platform/devhost/RequestPacket.h"
+#include "platform/machine/HexText.h"
 
 namespace brenlo {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "TunerCardDevice.h"
 #include "platform/dos/LineInWire.h"
+#include "platform/machine/TunerCardDevice.h"
 
 namespace machine {
 

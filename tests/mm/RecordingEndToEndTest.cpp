@@ -1,6 +1,6 @@
 // Recordings through the command strings from the emulated PC's line-in of a real BRENLO, tuned and
 // muted by the tuner core: what the WAV files hold, how recordings end, faults and saving.
-#include "MmFixture.h"
+#include "tests/mm/MmFixture.h"
 
 #include <sndfile.h>
 #include <sys/resource.h>
@@ -10,14 +10,14 @@
 #include <csignal>
 #include <thread>
 
-#include "BrenloProcess.h"
-#include "SeqPacketClient.h"
 #include "core/CardFmr.h"
 #include "core/TunerControl.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 #include "platform/machine/LineInSignal.h"
 #include "platform/mm/MmConfig.h"
+#include "tests/support/BrenloProcess.h"
+#include "tests/support/SeqPacketClient.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "BrenloProcess.h"
+#include "tests/support/BrenloProcess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "SeqPacketClient.h"
 #include "platform/devhost/StateText.h"
+#include "tests/support/SeqPacketClient.h"
 
 extern char** environ;
 

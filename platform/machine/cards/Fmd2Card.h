@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "RadioBand.h"
 #include "platform/machine/SbMixer.h"
 #include "platform/machine/TunerCardDevice.h"
+#include "platform/machine/cards/RadioBand.h"
 
 namespace machine {
 

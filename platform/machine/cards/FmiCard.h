@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "RadioBand.h"
 #include "platform/machine/TunerCardDevice.h"
+#include "platform/machine/cards/RadioBand.h"
 
 namespace machine {
 

@@ -9,7 +9,7 @@ TAnimatedButton::TAnimatedButton(QWidget* parent) : TBitBtn(parent) {
 void TAnimatedButton::SetupDefaults() {
     setObjectName(QStringLiteral("AnimatedButton"));
     m_timer.setInterval(kDefaultInterval);
-    connect(&m_timer, &QTimer::timeout, this, &TAnimatedButton::NextFrame);
+    connect(&m_timer, &QTimer::timeout, this, &TAnimatedButton::nextFrame);
 }
 
 void TAnimatedButton::AddFrame(const QPixmap& frame) {
@@ -44,7 +44,7 @@ void TAnimatedButton::Stop() {
     m_timer.stop();
 }
 
-void TAnimatedButton::NextFrame() {
+void TAnimatedButton::nextFrame() {
     if (m_frames.isEmpty())
         return;
     ShowFrame((m_current + 1) % static_cast<int>(m_frames.size()));

@@ -41,7 +41,7 @@ class TAnimatedButton : public TBitBtn {
 
   private:
     void SetupDefaults();
-    void NextFrame();
+    void nextFrame();
 
     QList<QPixmap> m_frames;
     int m_current = -1;

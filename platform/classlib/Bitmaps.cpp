@@ -7,7 +7,7 @@
 #include <QStyle>
 
 // Resources of a static library are registered by hand, outside any namespace.
-static void InitClassLibResources() {
+static void initClassLibResources() {
     static const bool done = [] {
         Q_INIT_RESOURCE(classlib);
         return true;
@@ -19,8 +19,8 @@ namespace classlib {
 
 namespace {
 // A 16-colour picture of the library's own; its bottom-left pixel is the transparent colour.
-QPixmap LibraryBitmap(const QString& file) {
-    InitClassLibResources();
+QPixmap libraryBitmap(const QString& file) {
+    initClassLibResources();
     QPixmap picture(QStringLiteral(":/classlib/") + file);
     if (!picture.isNull()) {
         const QImage image = picture.toImage();
@@ -38,8 +38,8 @@ QHash<QString, std::function<QPixmap()>>& Registry() {
         {QStringLiteral("stdbmpask"), [] { return StandardIcon(QStyle::SP_MessageBoxQuestion); }},
         {QStringLiteral("stdbmphand"), [] { return StandardIcon(QStyle::SP_MessageBoxCritical); }},
         {QStringLiteral("stdbmpinfo"), [] { return StandardIcon(QStyle::SP_MessageBoxInformation); }},
-        {QStringLiteral("stdbmprecord"), [] { return LibraryBitmap(QStringLiteral("StdBmpRecord.bmp")); }},
-        {QStringLiteral("stdbmprecord1"), [] { return LibraryBitmap(QStringLiteral("StdBmpRecord1.bmp")); }},
+        {QStringLiteral("stdbmprecord"), [] { return libraryBitmap(QStringLiteral("StdBmpRecord.bmp")); }},
+        {QStringLiteral("stdbmprecord1"), [] { return libraryBitmap(QStringLiteral("StdBmpRecord1.bmp")); }},
     };
     return registry;
 }

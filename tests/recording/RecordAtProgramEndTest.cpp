@@ -83,7 +83,7 @@ TEST(RecordAtProgramEnd, RunningRecordingIsStoppedAndSavedWhenTheProgramEnds) {
         ASSERT_EQ(modal, RecordDialog);
         EXPECT_EQ(RecordDialog->SaveFileNameEdit->text().toStdString(), file.string()) << "from the settings";
         QTest::mouseClick(RecordDialog->RecordAnimatedButton, Qt::LeftButton);
-        ASSERT_TRUE(RecordDialog->IsRecording());
+        ASSERT_TRUE(RecordDialog->isRecording());
         auto* poll = new QTimer(RecordDialog);
         QObject::connect(poll, &QTimer::timeout, [&recorded, poll] {
             if (RecordDialog->StatisticLab->text().contains(QStringLiteral("00:00:01"))) {

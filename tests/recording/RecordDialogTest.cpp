@@ -151,15 +151,15 @@ class RecordDialogTest : public ::testing::Test {
         CardType = 0;
         TunerSetFrequency(kStationMHz, false);
         WorkPathCalls.clear();
-        MdmQuerySysValue = LoggedQuery;
-        MdmSetSysValue = LoggedSet;
+        mdmQuerySysValue = LoggedQuery;
+        mdmSetSysValue = LoggedSet;
     }
     void TearDown() override {
         m_dialog.reset();
         RecordDialog = nullptr;
         EXPECT_EQ(RecordThread, nullptr) << "no record thread outlives its recording";
-        MdmQuerySysValue = mm::querySysValue;
-        MdmSetSysValue = mm::setSysValue;
+        mdmQuerySysValue = mm::querySysValue;
+        mdmSetSysValue = mm::setSysValue;
         mm::closeAllDevices();
         m_brenlo.reset();
         m_stoppedBrenlo.reset();
@@ -211,7 +211,7 @@ TEST_F(RecordDialogTest, RecordsTheStationThatPlaysIntoTheChosenWav) {
     ASSERT_TRUE(MicrophoneIn(*m_brenlo)) << "the mixer powers on with the microphone in";
 
     ClickRecord();
-    ASSERT_TRUE(dialog.IsRecording());
+    ASSERT_TRUE(dialog.isRecording());
     EXPECT_FALSE(MicrophoneIn(*m_brenlo)) << "the microphone is out while recording";
     EXPECT_EQ(SettingsEnabled(), kAllDisabled);
     EXPECT_EQ(dialog.RecordAnimatedButton->Caption(), "~Recording");
@@ -223,7 +223,7 @@ TEST_F(RecordDialogTest, RecordsTheStationThatPlaysIntoTheChosenWav) {
     SaveScreenshot(&dialog, QStringLiteral("record_dialog_recording"));
 
     ClickRecord();
-    EXPECT_FALSE(dialog.IsRecording());
+    EXPECT_FALSE(dialog.isRecording());
     EXPECT_TRUE(MicrophoneIn(*m_brenlo)) << "the microphone is back after the stop";
     EXPECT_EQ(SettingsEnabled(), kAllEnabled);
     EXPECT_EQ(dialog.RecordAnimatedButton->Caption(), "~Record");
@@ -270,7 +270,7 @@ TEST_F(RecordDialogTest, ChannelsRatesAndBitsAreSentAsChosen) {
         Choose(c.channels, c.quality, c.bits, file);
         CommandLog log;
         ClickRecord();
-        ASSERT_TRUE(dialog.IsRecording());
+        ASSERT_TRUE(dialog.isRecording());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.StatisticLab->text().isEmpty(); }, 10000));
         ClickRecord();
         const std::string alias = dialog.RecordMyAudioDevice->AliasName();
@@ -345,7 +345,7 @@ TEST_F(RecordDialogTest, StoredSettingsOutsideTheChoicesAndWhatOkKeeps) {
     ASSERT_EQ(dialog.ChannelsRadioGroup->ItemIndex(), -1);
     CommandLog log;
     ClickRecord();
-    ASSERT_TRUE(dialog.IsRecording());
+    ASSERT_TRUE(dialog.isRecording());
     ClickRecord();
     const std::string alias = dialog.RecordMyAudioDevice->AliasName();
     for (const std::string& sent :
@@ -380,7 +380,7 @@ TEST_F(RecordDialogTest, WorkPathFollowsTheTargetFolderOnlyWhenAskedTo) {
         WorkPathCalls.clear();
         Choose(0, 0, 0, c.file);
         ClickRecord();
-        ASSERT_TRUE(dialog.IsRecording());
+        ASSERT_TRUE(dialog.isRecording());
         std::string during;
         mm::querySysValue(mm::kSysValueWorkPath, during);
         EXPECT_EQ(during, c.calls.size() == 3 ? folder.string() + "/" : before);
@@ -403,7 +403,7 @@ TEST_F(RecordDialogTest, FolderPartEndsAtTheLastSlash) {
         {"rec/", "rec/"},
     };
     for (const auto& [name, folder] : cases)
-        EXPECT_EQ(FolderPart(name), folder) << name;
+        EXPECT_EQ(folderPart(name), folder) << name;
 }
 
 TEST_F(RecordDialogTest, ErrorMidRecordingSavesNothingAndTheNextStartWorks) {
@@ -411,14 +411,14 @@ TEST_F(RecordDialogTest, ErrorMidRecordingSavesNothingAndTheNextStartWorks) {
     const fs::path file = m_home / "lost.wav";
     Choose(0, 1, 1, file);
     ClickRecord();
-    ASSERT_TRUE(dialog.IsRecording());
+    ASSERT_TRUE(dialog.isRecording());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.StatisticLab->text().isEmpty(); }, 10000));
 
     // The driver goes: the line-in is lost and the device reports the error while recording.
     ErrorBoxWatch boxes;
     const std::string deviceDir = m_brenlo->deviceDir();
     EXPECT_EQ(m_brenlo->stop(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsRecording(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isRecording(); }, 10000));
     ASSERT_EQ(boxes.texts.size(), 1u) << "the device class shows the error";
     EXPECT_EQ(boxes.texts[0].toStdString(), mm::errorString(mm::kErrCaptureLost));
     EXPECT_EQ(RecordThread, nullptr);
@@ -434,7 +434,7 @@ TEST_F(RecordDialogTest, ErrorMidRecordingSavesNothingAndTheNextStartWorks) {
         QTest::qWaitFor([&] { return fs::exists(fs::path(deviceDir) / linein::kLineInName); }, 10000));
     TunerSetFrequency(kStationMHz, false);
     ClickRecord();
-    ASSERT_TRUE(dialog.IsRecording()) << "a start after the error end";
+    ASSERT_TRUE(dialog.isRecording()) << "a start after the error end";
     EXPECT_FALSE(MicrophoneIn(*m_brenlo));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.StatisticLab->text().isEmpty(); }, 10000));
     ClickRecord();
@@ -454,7 +454,7 @@ TEST_F(RecordDialogTest, FailedStartLeavesTheOldFileDeletedAndUndoesItsSteps) {
         mm::kErrCaptureUnavailable;
     ErrorBoxWatch boxes;
     ClickRecord();
-    EXPECT_FALSE(dialog.IsRecording());
+    EXPECT_FALSE(dialog.isRecording());
     EXPECT_EQ(boxes.texts.size(), 1u);
     EXPECT_FALSE(fs::exists(file)) << "deleted at the start and not brought back";
     EXPECT_EQ(RecordThread, nullptr);
@@ -485,13 +485,13 @@ TEST_F(RecordDialogTest, StatisticsRoundKilobytesAndShowTheTimeOfDay) {
     const std::pair<std::int64_t, std::int64_t> sizes[] = {{0, 0},    {511, 0},  {512, 1},
                                                            {1535, 1}, {1536, 2}, {3'000'000'000, 2'929'688}};
     for (const auto& [bytes, kb] : sizes)
-        EXPECT_EQ(RoundedKilobytes(bytes), kb) << bytes;
-    EXPECT_EQ(TimeOfDayText(25.0L / 24), "01:00:00") << "the hours of the day";
-    EXPECT_EQ(TimeOfDayText(65.0L / 86400), "00:01:05");
-    EXPECT_EQ(TimeOfDayText(45'000.0L + 86'399.4L / 86400), "23:59:59");
-    EXPECT_EQ(DecimalLength("880"), 880);
+        EXPECT_EQ(roundedKilobytes(bytes), kb) << bytes;
+    EXPECT_EQ(timeOfDayText(25.0L / 24), "01:00:00") << "the hours of the day";
+    EXPECT_EQ(timeOfDayText(65.0L / 86400), "00:01:05");
+    EXPECT_EQ(timeOfDayText(45'000.0L + 86'399.4L / 86400), "23:59:59");
+    EXPECT_EQ(decimalLength("880"), 880);
     for (const char* text : {"???", "", "88x", " 88"})
-        EXPECT_EQ(DecimalLength(text), std::nullopt) << text;
+        EXPECT_EQ(decimalLength(text), std::nullopt) << text;
 
     // Through the dialog: the line for each size, and an unreadable length keeps the last line.
     TRecordDialog& dialog = Open();
@@ -514,10 +514,10 @@ TEST_F(RecordDialogTest, ClosingTheDialogWhileRecordingStopsAndSaves) {
     const fs::path file = m_home / "closed.wav";
     Choose(0, 2, 1, file);
     ClickRecord();
-    ASSERT_TRUE(dialog.IsRecording());
+    ASSERT_TRUE(dialog.isRecording());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.StatisticLab->text().isEmpty(); }, 10000));
     dialog.close();
-    EXPECT_FALSE(dialog.IsRecording());
+    EXPECT_FALSE(dialog.isRecording());
     EXPECT_EQ(RecordThread, nullptr);
     EXPECT_TRUE(MicrophoneIn(*m_brenlo));
     EXPECT_EQ(mmtest::readWav(file).rate, 22050);

@@ -11,13 +11,13 @@ constexpr long double kMillisecondsPerDay = 86'400'000.0L;
 constexpr long double kUnixEpochDays = 25'569.0L;
 } // namespace
 
-TDateTime CurrentDateTime() {
+TDateTime currentDateTime() {
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count();
     return kUnixEpochDays + static_cast<long double>(ms) / kMillisecondsPerDay;
 }
 
-std::string TimeOfDayText(TDateTime value) {
+std::string timeOfDayText(TDateTime value) {
     const long double dayFraction = std::fabs(value - std::trunc(value));
     auto ms = static_cast<std::int64_t>(std::llroundl(dayFraction * kMillisecondsPerDay));
     ms %= static_cast<std::int64_t>(kMillisecondsPerDay);
@@ -28,7 +28,7 @@ std::string TimeOfDayText(TDateTime value) {
     return text;
 }
 
-std::optional<std::int64_t> DecimalLength(const std::string& text) {
+std::optional<std::int64_t> decimalLength(const std::string& text) {
     std::int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -37,6 +37,6 @@ std::optional<std::int64_t> DecimalLength(const std::string& text) {
     return value;
 }
 
-std::int64_t RoundedKilobytes(std::int64_t bytes) {
+std::int64_t roundedKilobytes(std::int64_t bytes) {
     return std::llroundl(static_cast<long double>(bytes) / 1024.0L);
 }

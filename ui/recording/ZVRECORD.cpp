@@ -20,8 +20,8 @@ using namespace classlib;
 TRecordDialog* RecordDialog = nullptr;
 std::unique_ptr<TRecordThread> RecordThread;
 
-std::uint32_t (*MdmQuerySysValue)(int index, std::string& value) = mm::querySysValue;
-std::uint32_t (*MdmSetSysValue)(int index, const std::string& value) = mm::setSysValue;
+std::uint32_t (*mdmQuerySysValue)(int index, std::string& value) = mm::querySysValue;
+std::uint32_t (*mdmSetSysValue)(int index, const std::string& value) = mm::setSysValue;
 
 namespace {
 constexpr auto kThreadEndPause = std::chrono::milliseconds(50);
@@ -34,7 +34,7 @@ constexpr int kBitsPerSample[] = {8, 16};
 constexpr int kDefaultChannels = 1;
 
 // Ends and frees the current record thread; window messages go on while it ends.
-void EndRecordThread() {
+void endRecordThread() {
     if (!RecordThread)
         return;
     RecordThread->Terminate();
@@ -44,7 +44,7 @@ void EndRecordThread() {
 }
 
 // A file (or link) of that name is removed; a folder of that name is left alone.
-void DeleteExistingFile(const std::string& name) {
+void deleteExistingFile(const std::string& name) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::symlink_status(name, error);
@@ -53,7 +53,7 @@ void DeleteExistingFile(const std::string& name) {
 }
 } // namespace
 
-std::string FolderPart(const std::string& fileName) {
+std::string folderPart(const std::string& fileName) {
     const auto slash = fileName.rfind('/');
     return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
 }
@@ -62,7 +62,7 @@ std::string FolderPart(const std::string& fileName) {
 
 void TRecordThread::Execute() {
     while (!Terminated()) {
-        TimeText = TimeOfDayText(CurrentDateTime() - StartTime);
+        TimeText = timeOfDayText(currentDateTime() - StartTime);
         if (!Synchronize([this] { SyncShowStatistic(); }))
             return; // the application is going: no window to update any more
         std::this_thread::sleep_for(kUpdatePause);
@@ -206,11 +206,11 @@ void TRecordDialog::RecordAnimatedButtonOnClick(QObject*) {
         return;
     m_courseRunning = true;
     if (!Recording)
-        StartRecording();
+        startRecording();
     else if (!RecordError)
-        StopRecording();
+        stopRecording();
     else
-        ErrorEnd();
+        errorEnd();
     m_courseRunning = false;
 }
 
@@ -231,12 +231,12 @@ void TRecordDialog::done(int result) {
     TForm::done(result);
 }
 
-int TRecordDialog::SelectedChannels() const {
+int TRecordDialog::selectedChannels() const {
     const int index = ChannelsRadioGroup->ItemIndex();
     return index < 0 ? kDefaultChannels : index + 1;
 }
 
-int TRecordDialog::SelectedSamplesPerSecond() const {
+int TRecordDialog::selectedSamplesPerSecond() const {
     int rate = kSamplesPerSecond[0];
     if (Quality8RadioButton->Checked())
         rate = kSamplesPerSecond[0];
@@ -249,53 +249,53 @@ int TRecordDialog::SelectedSamplesPerSecond() const {
     return rate;
 }
 
-int TRecordDialog::SelectedBitsPerSample() const {
+int TRecordDialog::selectedBitsPerSample() const {
     return BitsRadioGroup->ItemIndex() == 1 ? kBitsPerSample[1] : kBitsPerSample[0];
 }
 
-void TRecordDialog::SendSet(const std::string& what, int value) {
+void TRecordDialog::sendSet(const std::string& what, int value) {
     RecordMyAudioDevice->SendString(
         "set " + RecordMyAudioDevice->AliasName() + " " + what + " " + std::to_string(value) + " wait", 0);
 }
 
-void TRecordDialog::StartRecording() {
+void TRecordDialog::startRecording() {
     RecordError = false;
     RecordMyAudioDevice->Close();
     const std::string file = SaveFileNameEdit->text().toStdString();
-    DeleteExistingFile(file);
+    deleteExistingFile(file);
     RecordThread = TThread::Create<TRecordThread>();
     if (ChangeTempMmos2) {
         SavedWorkPath.clear();
-        MdmQuerySysValue(mm::kSysValueWorkPath, SavedWorkPath);
-        const std::string folder = FolderPart(file);
+        mdmQuerySysValue(mm::kSysValueWorkPath, SavedWorkPath);
+        const std::string folder = folderPart(file);
         if (!folder.empty())
-            MdmSetSysValue(mm::kSysValueWorkPath, folder);
+            mdmSetSysValue(mm::kSysValueWorkPath, folder);
     }
     RecordMyAudioDevice->SetFileName(file);
-    SendSet("channels", SelectedChannels());
-    SendSet("samplespersec", SelectedSamplesPerSecond());
-    SendSet("bitspersample", SelectedBitsPerSample());
+    sendSet("channels", selectedChannels());
+    sendSet("samplespersec", selectedSamplesPerSecond());
+    sendSet("bitspersample", selectedBitsPerSample());
     RecordMyAudioDevice->SendString("set " + RecordMyAudioDevice->AliasName() + " format tag pcm wait", 0);
     RecordMyAudioDevice->SetTimeFormat(7);
     IoctlRecordMic(true);
     RecordMyAudioDevice->StartRecording();
-    RecordThread->StartTime = CurrentDateTime();
+    RecordThread->StartTime = currentDateTime();
     RecordThread->Resume();
     if (RecordMyAudioDevice->Mode() == mmRecording) {
         RecordAnimatedButton->SetCaption(LangText(63));
         RecordAnimatedButton->setToolTip(LangText(64));
         RecordAnimatedButton->Start();
-        SetSettingsEnabled(false);
+        setSettingsEnabled(false);
         Recording = true;
         return;
     }
-    EndRecordThread();
-    RestoreWorkPath();
+    endRecordThread();
+    restoreWorkPath();
     IoctlRecordMic(false);
 }
 
-void TRecordDialog::StopRecording() {
-    RestoreWorkPath();
+void TRecordDialog::stopRecording() {
+    restoreWorkPath();
     Recording = false;
     RecordMyAudioDevice->Stop();
     if (RecordThread) {
@@ -308,27 +308,27 @@ void TRecordDialog::StopRecording() {
     RecordThread.reset();
     RecordMyAudioDevice->Close();
     IoctlRecordMic(false);
-    CommonEnd();
+    commonEnd();
 }
 
 // The device class has shown the error and left the device open without a file: nothing is saved.
-void TRecordDialog::ErrorEnd() {
-    RestoreWorkPath();
-    EndRecordThread();
+void TRecordDialog::errorEnd() {
+    restoreWorkPath();
+    endRecordThread();
     IoctlRecordMic(false);
-    CommonEnd();
+    commonEnd();
 }
 
-void TRecordDialog::CommonEnd() {
+void TRecordDialog::commonEnd() {
     RecordAnimatedButton->SetCaption(LangText(61));
     RecordAnimatedButton->setToolTip(LangText(62));
     RecordAnimatedButton->Stop();
     RecordAnimatedButton->FirstFrame();
-    SetSettingsEnabled(true);
+    setSettingsEnabled(true);
     Recording = false;
 }
 
-void TRecordDialog::SetSettingsEnabled(bool enabled) {
+void TRecordDialog::setSettingsEnabled(bool enabled) {
     ChannelsRadioGroup->setEnabled(enabled);
     BitsRadioGroup->setEnabled(enabled);
     SaveFileNameEdit->setEnabled(enabled);
@@ -337,30 +337,30 @@ void TRecordDialog::SetSettingsEnabled(bool enabled) {
     QualityRadioGroup->setEnabled(enabled);
 }
 
-void TRecordDialog::RestoreWorkPath() {
+void TRecordDialog::restoreWorkPath() {
     if (ChangeTempMmos2)
-        MdmSetSysValue(mm::kSysValueWorkPath, SavedWorkPath);
+        mdmSetSysValue(mm::kSysValueWorkPath, SavedWorkPath);
 }
 
 void TRecordDialog::ShowStatistic() {
-    const std::optional<std::int64_t> length = DecimalLength(RecordMyAudioDevice->LengthText());
+    const std::optional<std::int64_t> length = decimalLength(RecordMyAudioDevice->LengthText());
     if (!length)
         return;
     const QString timeText = RecordThread ? QString::fromStdString(RecordThread->TimeText) : QString();
     StatisticLab->SetCaption(LangText(99) + QStringLiteral(" ") + timeText + QStringLiteral(" , ") +
-                             QString::number(RoundedKilobytes(*length)) + QStringLiteral(" ") +
+                             QString::number(roundedKilobytes(*length)) + QStringLiteral(" ") +
                              LangText(100));
 }
 
 // --- module start ----------------------------------------------------------------------------
 
-static void InitRecordingResources() {
+static void initRecordingResources() {
     Q_INIT_RESOURCE(recording);
 }
 
 void InitZVRECORD() {
     static const bool done = [] {
-        InitRecordingResources();
+        initRecordingResources();
         return true;
     }();
     (void)done;

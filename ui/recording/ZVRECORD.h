@@ -49,7 +49,7 @@ class TRecordDialog : public classlib::TForm {
     // a length that cannot be read leaves the line as it was.
     void ShowStatistic();
 
-    bool IsRecording() const { return Recording; }
+    bool isRecording() const { return Recording; }
 
     void done(int result) override;
 
@@ -63,16 +63,16 @@ class TRecordDialog : public classlib::TForm {
     void RecordDialogOnCreate(QObject* sender);
 
   private:
-    void StartRecording();
-    void StopRecording();
-    void ErrorEnd();
-    void CommonEnd();
-    void SetSettingsEnabled(bool enabled);
-    void RestoreWorkPath();
-    void SendSet(const std::string& what, int value);
-    int SelectedChannels() const;
-    int SelectedSamplesPerSecond() const;
-    int SelectedBitsPerSample() const;
+    void startRecording();
+    void stopRecording();
+    void errorEnd();
+    void commonEnd();
+    void setSettingsEnabled(bool enabled);
+    void restoreWorkPath();
+    void sendSet(const std::string& what, int value);
+    int selectedChannels() const;
+    int selectedSamplesPerSecond() const;
+    int selectedBitsPerSample() const;
 
     bool Recording = false;
     bool RecordError = false;
@@ -100,11 +100,11 @@ extern std::unique_ptr<TRecordThread> RecordThread;
 
 // The multimedia system's system values (query and set, value 4 the work path); the recording
 // calls them through these, which tests may replace.
-extern std::uint32_t (*MdmQuerySysValue)(int index, std::string& value);
-extern std::uint32_t (*MdmSetSysValue)(int index, const std::string& value);
+extern std::uint32_t (*mdmQuerySysValue)(int index, std::string& value);
+extern std::uint32_t (*mdmSetSysValue)(int index, const std::string& value);
 
 // The folder part of a file name: everything up to and including its last "/" (empty without one).
-std::string FolderPart(const std::string& fileName);
+std::string folderPart(const std::string& fileName);
 
 // Module start: registers the classes of the stored form.
 void InitZVRECORD();

@@ -1,11 +1,11 @@
-#include "StationTable.h"
+#include "core/StationTable.h"
 
 #include <cmath>
 #include <utility>
 
-#include "DecimalSeparator.h"
-#include "FrequencyText.h"
-#include "ShortString.h"
+#include "core/FrequencyText.h"
+#include "platform/rtl/DecimalSeparator.h"
+#include "platform/rtl/ShortString.h"
 
 std::array<StationRecord, StationCapacity + 1> StationTable;
 
@@ -70,18 +70,18 @@ std::string StationLine(std::int16_t index) {
     }
     const StationRecord& entry = StationTable[index];
     std::string line = entry.Name;
-    const std::size_t chars = CharCount(line);
+    const std::size_t chars = rtl::CharCount(line);
     if (chars < LineNameColumns) {
         line.append(LineNameColumns - chars, ' ');
     }
-    line += FixedFrequencyText(entry.Freq, 2, DecimalSeparator());
-    return ShortString(line);
+    line += FixedFrequencyText(entry.Freq, 2, rtl::DecimalSeparator());
+    return rtl::ShortString(line);
 }
 
 std::int16_t AddStation(double freq, std::string_view name) {
     for (std::int16_t i = 0; i < StationCapacity; ++i) {
         if (StationTable[i].Freq < 0.0) {
-            StationTable[i] = StationRecord{ShortString(name), freq};
+            StationTable[i] = StationRecord{rtl::ShortString(name), freq};
             return i;
         }
     }
@@ -90,7 +90,7 @@ std::int16_t AddStation(double freq, std::string_view name) {
 
 void SetStation(std::int16_t index, double freq, std::string_view name) {
     if (isStationIndex(index)) {
-        StationTable[index] = StationRecord{ShortString(name), freq};
+        StationTable[index] = StationRecord{rtl::ShortString(name), freq};
     }
 }
 

@@ -1,13 +1,13 @@
-#include "TunerSettings.h"
+#include "core/TunerSettings.h"
 
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
-#include "FrequencyText.h"
-#include "ShortString.h"
-#include "TunerGlobals.h"
-#include "platform/classlib/AsciiIniFile.h"
+#include "core/FrequencyText.h"
+#include "core/TunerGlobals.h"
+#include "platform/rtl/AsciiIniFile.h"
+#include "platform/rtl/ShortString.h"
 
 namespace {
 
@@ -121,17 +121,17 @@ void LoadSettings() {
     CardType = low16(ini.ReadInteger(Hardware, "Type of Tuner", 0));
     setLowestFrequencyByCard(CardType);
 
-    LanguageName = ShortString(ini.ReadString(Other, "Language", DefaultLanguage));
+    LanguageName = rtl::ShortString(ini.ReadString(Other, "Language", DefaultLanguage));
     VolumeLevel = low16(ini.ReadInteger(Other, "Volume", DefaultVolume));
     ChangeTempMmos2 = ini.ReadBool(Other, "Change TEMP MMOS2", false);
 
     ListFontAttributes = fontAttributesFromFile(ini.ReadInteger(Fonts, "Freq Font Attr", 0));
-    ListFontName = ShortString(ini.ReadString(Fonts, "Freq Font Name", ""));
+    ListFontName = rtl::ShortString(ini.ReadString(Fonts, "Freq Font Name", ""));
     ListFontHeight = low16(ini.ReadInteger(Fonts, "Freq Font Height", 0));
     ListFontWidth = low16(ini.ReadInteger(Fonts, "Freq Font Width", 0));
     ListFontSize = low16(ini.ReadInteger(Fonts, "Freq Font Size", 0));
 
-    LastRecordingFile = ShortString(ini.ReadString(Record, "Last Recording File", ""));
+    LastRecordingFile = rtl::ShortString(ini.ReadString(Record, "Last Recording File", ""));
     RecordSampleBits = low16(ini.ReadInteger(Record, "Sample bits", 0));
     RecordChannels = low16(ini.ReadInteger(Record, "Channels", 0));
     RecordQuality = low16(ini.ReadInteger(Record, "Quality", 0));
@@ -139,7 +139,7 @@ void LoadSettings() {
     CurrentStation = static_cast<std::uint8_t>(ini.ReadInteger(Memory, "NowStation", 0));
 
     for (int i = 0; i < StationCapacity; ++i) {
-        StationTable[i].Name = ShortString(ini.ReadString(Memory, indexed("Name", i), ""));
+        StationTable[i].Name = rtl::ShortString(ini.ReadString(Memory, indexed("Name", i), ""));
         StationTable[i].Freq = stationFreqFromFile(ini.ReadString(Memory, indexed("Freq", i), EmptyFreqText));
     }
     ini.Close();

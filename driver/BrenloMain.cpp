@@ -16,6 +16,7 @@
 #include "platform/devhost/DeviceHost.h"
 #include "platform/devhost/FdMessageOutput.h"
 #include "platform/devhost/HostOptions.h"
+#include "platform/devhost/LineInServer.h"
 #include "platform/devhost/SocketServer.h"
 #include "platform/devhost/StateText.h"
 #include "platform/machine/DevPortBus.h"
@@ -95,6 +96,14 @@ int main(int argc, char** argv) {
     devhost::DeviceHost host(driver, memory);
     host.boot(devhost::initText(options));
 
+    std::unique_ptr<devhost::LineInServer> lineIn;
+    if (pc != nullptr) {
+        lineIn = std::make_unique<devhost::LineInServer>(dir + "/" + linein::kLineInName,
+                                                         [pc] { return pc->lineInInputs(); });
+        if (!lineIn->started()) {
+            return fail(lineIn->error());
+        }
+    }
     int inspectFd = -1;
     if (pc != nullptr) {
         inspectFd = devhost::listenSeqPacket(inspectPath, error);

@@ -9,10 +9,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/ShortString.h"
 #include "core/TunerGlobals.h"
 #include "core/TunerSettings.h"
-#include "platform/classlib/AsciiIniFile.h"
+#include "platform/rtl/AsciiIniFile.h"
+#include "platform/rtl/ShortString.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void checkLoadedState() {
     for (int i = 0; i <= StationCapacity; ++i) {
         const double freq = StationTable[i].Freq;
         check(!std::isnan(freq) && freq <= HighestFrequency, "station frequency");
-        check(CharCount(StationTable[i].Name) <= ShortStringMax, "station name");
+        check(rtl::CharCount(StationTable[i].Name) <= rtl::ShortStringMax, "station name");
         currentIsStation = currentIsStation || (freq >= 0.0 && freq == CurrentFrequency.load());
     }
     check(StationTable[StationCapacity].Freq == -1.0, "terminator");

@@ -1,9 +1,9 @@
 #include "ui/GlyphBtn.h"
 
-#include "core/ShortString.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/ClassRegistry.h"
 #include "platform/classlib/Mnemonic.h"
+#include "platform/classlib/ShortText.h"
 #include "ui/ControlPictures.h"
 
 #include <QPainter>
@@ -12,10 +12,6 @@
 
 namespace {
 constexpr int kGlyphGap = 4;
-
-QString CutToShortString(const QString& text) {
-    return QString::fromStdString(ShortString(text.toStdString()));
-}
 } // namespace
 
 TGlyphButton::TGlyphButton(QWidget* parent) : TSpeedButton(parent) {
@@ -48,7 +44,7 @@ void TGlyphButton::SetGlyphOn(const QPixmap& glyph) {
 }
 
 void TGlyphButton::SetCaptionOn(const QString& caption) {
-    m_captionOn = CutToShortString(caption);
+    m_captionOn = classlib::ShortString(caption);
     update();
 }
 

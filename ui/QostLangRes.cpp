@@ -1,9 +1,9 @@
-#include "QostLangRes.h"
+#include "ui/QostLangRes.h"
 
-#include "ShortString.h"
-#include "TunerGlobals.h"
-#include "mldialog.h"
+#include "core/TunerGlobals.h"
 #include "platform/classlib/TextTables.h"
+#include "platform/rtl/ShortString.h"
+#include "ui/mldialog.h"
 
 #include <cstddef>
 
@@ -12,7 +12,8 @@ constexpr std::size_t MsgButtonCaptionMax = 15;
 constexpr std::uint16_t FirstButtonCaptionId = 75; // Yes, No, Ok, Cancel, Abort, Retry, Ignore, All, Help
 
 std::string Text(std::uint16_t offset, std::uint16_t n) {
-    return ShortString(classlib::LoadTableText(LanguageTableName, static_cast<std::uint16_t>(offset + n)));
+    return rtl::ShortString(
+        classlib::LoadTableText(LanguageTableName, static_cast<std::uint16_t>(offset + n)));
 }
 
 void LoadSlots(std::uint16_t offset) {
@@ -45,8 +46,8 @@ bool LoadLanguageTexts(std::string_view Code) {
     }
     LoadSlots(offset);
     for (int i = 0; i < MsgButtonCount; ++i) {
-        MsgButtonCaptions[i] = CutToChars(Text(offset, static_cast<std::uint16_t>(FirstButtonCaptionId + i)),
-                                          MsgButtonCaptionMax);
+        MsgButtonCaptions[i] = rtl::CutToChars(
+            Text(offset, static_cast<std::uint16_t>(FirstButtonCaptionId + i)), MsgButtonCaptionMax);
     }
     MsgTitleWarning = Text(offset, 84);
     MsgTitleInformation = Text(offset, 85);

@@ -1,9 +1,9 @@
-#include "Seven.h"
+#include "ui/Seven.h"
 
-#include "ControlPictures.h"
-#include "ShortString.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/ClassRegistry.h"
+#include "platform/classlib/ShortText.h"
+#include "ui/ControlPictures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -91,10 +91,6 @@ int SeparatorOf(const QString& text, qsizetype i, bool& consumed) {
     consumed = false;
     return SeparatorUnlit;
 }
-
-QString CutToShortString(const QString& text) {
-    return QString::fromStdString(ShortString(text.toStdString()));
-}
 } // namespace
 
 QByteArray SevenSegGlyphCodes(const QString& Text) {
@@ -151,7 +147,7 @@ void TSevenSegDisplay::SetupDefaults() {
 }
 
 void TSevenSegDisplay::SetDigits(const QString& Value) {
-    const QString text = CutToShortString(Value);
+    const QString text = classlib::ShortString(Value);
     if (text != FDigits) {
         FGlyphCodes = SevenSegGlyphCodes(text);
     }

@@ -4,7 +4,7 @@
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 #include "core/TunerSettings.h"
-#include "platform/classlib/AsciiIniFile.h"
+#include "platform/rtl/AsciiIniFile.h"
 #include "platform/classlib/ClassRegistry.h"
 #include "ui/QostLangRes.h"
 #include "ui/UiResources.h"

@@ -1,9 +1,9 @@
-#include "ZVStName.h"
+#include "ui/ZVStName.h"
 
-#include "UiResources.h"
-#include "UiText.h"
-#include "core/ShortString.h"
 #include "platform/classlib/ClassRegistry.h"
+#include "platform/rtl/ShortString.h"
+#include "ui/UiResources.h"
+#include "ui/UiText.h"
 
 using namespace classlib;
 
@@ -34,13 +34,13 @@ void TInputStationNameDialog::InputStationNameDialogOnSetupShow(QObject*) {
 }
 
 void TInputStationNameDialog::StatinoNameLineOnSetupShow(QObject*) {
-    if (CharCount(StationNameBuffer) > ShownNameMax)
-        StationNameBuffer = CutToChars(StationNameBuffer, ShownNameMax);
+    if (rtl::CharCount(StationNameBuffer) > ShownNameMax)
+        StationNameBuffer = rtl::CutToChars(StationNameBuffer, ShownNameMax);
     StationNameLine->setText(QString::fromStdString(StationNameBuffer));
 }
 
 void TInputStationNameDialog::OkButtonOnClick(QObject*) {
-    StationNameBuffer = ShortString(StationNameLine->text().toStdString());
+    StationNameBuffer = rtl::ShortString(StationNameLine->text().toStdString());
 }
 
 void InitZVStName() {

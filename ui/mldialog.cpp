@@ -1,6 +1,5 @@
-#include "mldialog.h"
+#include "ui/mldialog.h"
 
-#include "ShortString.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Buttons.h"
@@ -11,6 +10,7 @@
 #include "platform/classlib/LibraryTexts.h"
 #include "platform/classlib/Mnemonic.h"
 #include "platform/classlib/StaticControls.h"
+#include "platform/rtl/ShortString.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -175,7 +175,7 @@ std::uint32_t MultiLanguageMessageBox(const std::string& message, std::int32_t d
     box->resize(200, 200);
     box->Buttons = buttons;
     box->DlgType = dlgType;
-    box->Message = ShortString(message);
+    box->Message = rtl::ShortString(message);
     box->HelpCtx = helpCtx;
     const int result = box->ShowModal();
     switch (result) {
@@ -218,27 +218,27 @@ void TMultiLanguageSaveDialog::SetupShow() {
     const std::string* labels[] = {&FileNameLabel, &DriveLabel, &FileTypeLabel, &DirectoriesLabel,
                                    &FilesLabel};
     for (int i = 0; i < 5; ++i)
-        static_cast<TLabel*>(Control(2 * i))->SetCaption(Q(ShortString(*labels[i])));
-    OkButton()->setToolTip(Q(ShortString(OkHint)));
-    CancelButton()->SetCaption(Q(ShortString(CancelCaption)));
-    CancelButton()->setToolTip(Q(ShortString(CancelHint)));
-    HelpButton()->SetCaption(Q(ShortString(HelpCaption)));
-    HelpButton()->setToolTip(Q(ShortString(HelpHint)));
-    CreateDirButton->setToolTip(Q(ShortString(CreateDirHint)));
+        static_cast<TLabel*>(Control(2 * i))->SetCaption(Q(rtl::ShortString(*labels[i])));
+    OkButton()->setToolTip(Q(rtl::ShortString(OkHint)));
+    CancelButton()->SetCaption(Q(rtl::ShortString(CancelCaption)));
+    CancelButton()->setToolTip(Q(rtl::ShortString(CancelHint)));
+    HelpButton()->SetCaption(Q(rtl::ShortString(HelpCaption)));
+    HelpButton()->setToolTip(Q(rtl::ShortString(HelpHint)));
+    CreateDirButton->setToolTip(Q(rtl::ShortString(CreateDirHint)));
 }
 
 void TMultiLanguageSaveDialog::CreateDirButtonOnClick(QObject*) {
     TCreateDirDialog dialog(this);
     dialog.SetDirectory(DirectoryList()->Directory());
-    dialog.setWindowTitle(Q(ShortString(CreateDirTitle)));
-    dialog.SetPrompt(Q(ShortString(CreateDirPrompt)));
-    dialog.SetChangeDirCaption(Q(ShortString(ChangeDirCaption)));
-    dialog.SetOkName(Q(ShortString(CreateDirOkName)));
-    dialog.OkButton()->setToolTip(Q(ShortString(CreateDirHint)));
-    dialog.CancelButton()->SetCaption(Q(ShortString(CancelCaption)));
-    dialog.CancelButton()->setToolTip(Q(ShortString(CancelHint)));
-    dialog.HelpButton()->SetCaption(Q(ShortString(HelpCaption)));
-    dialog.HelpButton()->setToolTip(Q(ShortString(HelpHint)));
+    dialog.setWindowTitle(Q(rtl::ShortString(CreateDirTitle)));
+    dialog.SetPrompt(Q(rtl::ShortString(CreateDirPrompt)));
+    dialog.SetChangeDirCaption(Q(rtl::ShortString(ChangeDirCaption)));
+    dialog.SetOkName(Q(rtl::ShortString(CreateDirOkName)));
+    dialog.OkButton()->setToolTip(Q(rtl::ShortString(CreateDirHint)));
+    dialog.CancelButton()->SetCaption(Q(rtl::ShortString(CancelCaption)));
+    dialog.CancelButton()->setToolTip(Q(rtl::ShortString(CancelHint)));
+    dialog.HelpButton()->SetCaption(Q(rtl::ShortString(HelpCaption)));
+    dialog.HelpButton()->setToolTip(Q(rtl::ShortString(HelpHint)));
     if (dialog.ShowModal() != cmOK)
         return;
     // Unticked, the list re-reads its own folder so that the new one shows up.

@@ -1,13 +1,23 @@
-#include "Application.h"
+#include "platform/classlib/Application.h"
 
-#include "Help.h"
+#include "platform/classlib/Help.h"
+#include "platform/rtl/DecimalSeparator.h"
 
 #include <QLocale>
-#include <optional>
 
 namespace classlib {
 
-TApplication::TApplication(int& argc, char** argv) : m_app(argc, argv) {}
+namespace {
+// Tells the run-time library the country settings' separator of the moment.
+void SyncSystemSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    rtl::SetSystemDecimalSeparator(point.isEmpty() ? std::string(".") : QString(point.at(0)).toStdString());
+}
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : m_app(argc, argv) {
+    SyncSystemSeparator();
+}
 
 TApplication::~TApplication() {
     CloseHelpWindow();
@@ -21,20 +31,14 @@ QString ProgramPath() {
     return QCoreApplication::arguments().value(0);
 }
 
-static std::optional<QChar>& SetSeparator() {
-    static std::optional<QChar> separator;
-    return separator;
-}
-
 QChar DecimalSeparator() {
-    if (SetSeparator())
-        return *SetSeparator();
-    const QString point = QLocale::system().decimalPoint();
-    return point.isEmpty() ? QChar(u'.') : point.at(0);
+    SyncSystemSeparator();
+    const QString separator = QString::fromStdString(rtl::DecimalSeparator());
+    return separator.isEmpty() ? QChar(u'.') : separator.at(0);
 }
 
 void SetDecimalSeparator(QChar separator) {
-    SetSeparator() = separator;
+    rtl::SetDecimalSeparator(QString(separator).toStdString());
 }
 
 } // namespace classlib

@@ -29,7 +29,7 @@ class TApplication {
 // The program's path as it was started: the first word of its command line.
 QString ProgramPath();
 
-// The decimal separator of the moment: the system locale's until set.
+// The decimal separator of the moment: the system locale's until set. The tuner core formats with it.
 QChar DecimalSeparator();
 void SetDecimalSeparator(QChar separator);
 

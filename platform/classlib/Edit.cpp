@@ -1,11 +1,11 @@
-#include "Edit.h"
+#include "platform/classlib/Edit.h"
+
+#include "platform/classlib/ShortText.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-
-#include <algorithm>
 
 namespace classlib {
 
@@ -19,13 +19,6 @@ void TEdit::SetupDefaults() {
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
 }
-
-namespace {
-// Characters, not UTF-16 units: one outside the basic plane counts once.
-qsizetype CharCount(const QString& s) {
-    return s.size() - std::count_if(s.begin(), s.end(), [](QChar c) { return c.isLowSurrogate(); });
-}
-} // namespace
 
 int TEdit::Room() const {
     if (m_maxLength <= 0)
@@ -47,11 +40,7 @@ void TEdit::TypeText(const QString& typed) {
             key = key.toLower();
         accepted += key;
     }
-    // Cut after `Room()` characters, never between the two halves of one.
-    qsizetype end = 0;
-    for (int room = Room(); end < accepted.size() && room > 0; --room)
-        end += (accepted.at(end).isHighSurrogate() && end + 1 < accepted.size()) ? 2 : 1;
-    accepted.truncate(end);
+    accepted = CutToChars(accepted, static_cast<std::size_t>(Room()));
     if (!accepted.isEmpty())
         insert(accepted);
 }

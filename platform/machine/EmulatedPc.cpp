@@ -32,6 +32,12 @@ std::map<std::string, std::string> EmulatedPc::snapshot() const {
     return state;
 }
 
+LineInInputs EmulatedPc::lineInInputs() const {
+    const auto lock = lockBus();
+    return {card_->sound(), (mixer_.reg(SbMixer::kInputLeft) & SbMixer::kMicInputBit) != 0,
+            (mixer_.reg(SbMixer::kInputRight) & SbMixer::kMicInputBit) != 0};
+}
+
 IsaDevice* EmulatedPc::deviceAt(std::uint16_t port) {
     if (mixer_.claims(port)) {
         return &mixer_;

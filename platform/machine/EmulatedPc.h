@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "LineInSignal.h"
 #include "SbMixer.h"
 #include "TracingPortBus.h"
 #include "TunerCardDevice.h"
@@ -31,6 +32,9 @@ class EmulatedPc : public TracingPortBus {
 
     // "mixer.XX" = two hex digits for every register, "mixer.index", and the card's keys.
     std::map<std::string, std::string> snapshot() const;
+
+    // What the sound card's recording inputs receive at this moment (safe from any thread).
+    LineInInputs lineInInputs() const;
 
   protected:
     std::uint8_t readPort(std::uint16_t port) override;

@@ -14,6 +14,7 @@ class SbMixer : public IsaDevice {
     static constexpr std::uint8_t kResetRegister = 0x00;
     static constexpr std::uint8_t kInputLeft = 0x3D;
     static constexpr std::uint8_t kInputRight = 0x3E;
+    static constexpr std::uint8_t kMicInputBit = 0x01; // in kInputLeft and kInputRight
 
     explicit SbMixer(std::uint16_t basePort);
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "PortBus.h"
@@ -10,6 +11,13 @@
 namespace machine {
 
 class SbMixer;
+
+// What a tuner card puts out on its audio line.
+struct TunerSound {
+    std::optional<std::int64_t> stationHz; // the carrier it receives, if any
+    bool soundOn = false;                  // false while the card is muted
+    double gain = 1.0;                     // the card's own volume control, 0..1
+};
 
 class TunerCardDevice : public IsaDevice {
   public:
@@ -23,6 +31,9 @@ class TunerCardDevice : public IsaDevice {
 
     // The sound card's mixer of the same machine, for a card wired to it; called once when plugged in.
     virtual void connectMixer(const SbMixer& /*mixer*/) {}
+
+    // The card's audio output; a card without a receiver is silent.
+    virtual TunerSound sound() const { return {}; }
 
   private:
     std::uint16_t port_;

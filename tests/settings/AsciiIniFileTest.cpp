@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "SettingsFixture.h"
-#include "platform/classlib/AsciiIniFile.h"
+#include "tests/settings/SettingsFixture.h"
+#include "platform/rtl/AsciiIniFile.h"
 
 namespace fs = std::filesystem;
 
@@ -234,4 +234,51 @@ TEST(AsciiIniFile, FirstKeyWithByteOrderMarkKeepsIt) {
     EXPECT_EQ(ReadBytes(folder.File("a.ini")), bom + bom + "k=1\r\nn=2\r\n\r\n");
     TAsciiIniFile ini(folder.File("a.ini"));
     EXPECT_EQ(ini.ReadString("", bom + "k", "-"), "1");
+}
+
+TEST(AsciiIniFile, ManySectionsAndKeysFoundInAnyCaseAndWrittenInFileOrder) {
+    FixtureFolder folder;
+    std::string text;
+    std::string expected;
+    for (int s = 0; s < 300; ++s) {
+        text += "[Sec" + std::to_string(s) + "]\r\n";
+        expected += "[Sec" + std::to_string(s) + "]\r\n\r\n";
+        for (int k = 0; k < (s == 7 ? 100 : 1); ++k) {
+            text += "Key" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\r\n";
+            expected += "Key" + std::to_string(k) + "=" + std::to_string(s * 1000 + k) + "\r\n";
+        }
+        if (s == 7) {
+            text += "KEY5=second\r\n";
+            expected += "KEY5=second\r\n";
+        }
+        expected += "\r\n";
+    }
+    text += "[sec7]\r\nLate=1\r\n";
+    WriteBytes(folder.File("a.ini"), text);
+
+    TAsciiIniFile ini(folder.File("a.ini"));
+    EXPECT_EQ(ini.ReadInteger("SEC299", "key0", -1), 299000);
+    EXPECT_EQ(ini.ReadInteger("sec7", "kEy99", -1), 7099);
+    EXPECT_EQ(ini.ReadString("Sec7", "key5", "-"), "7005"); // the first of two
+    EXPECT_EQ(ini.ReadInteger("Sec7", "late", -1), 1);
+    EXPECT_EQ(ini.ReadInteger("Sec300", "Key0", -1), -1);
+    EXPECT_EQ(ini.ReadInteger("Sec7", "Key100", -1), -1);
+
+    ini.EraseSection("SEC3");
+    ini.WriteString("sec7", "KEY5", "changed");
+    ini.WriteString("Sec7", "Key100", "new");
+    ini.WriteString("sec299", "key0", "last");
+    ini.WriteString("Sec300", "k", "v");
+    EXPECT_EQ(ini.ReadString("Sec4", "Key0", "-"), "4000");
+    EXPECT_EQ(ini.ReadString("Sec3", "Key0", "-"), "-");
+
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        expected.replace(expected.find(from), from.size(), to);
+    };
+    replace("[Sec3]\r\n\r\nKey0=3000\r\n\r\n", "");
+    replace("Key5=7005\r\n", "Key5=changed\r\n");
+    replace("KEY5=second\r\n", "KEY5=second\r\nLate=1\r\nKey100=new\r\n");
+    replace("Key0=299000\r\n", "Key0=last\r\n");
+    expected += "[Sec300]\r\n\r\nk=v\r\n\r\n";
+    EXPECT_EQ(ini.Text(), expected);
 }

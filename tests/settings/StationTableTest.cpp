@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/DecimalSeparator.h"
 #include "core/StationTable.h"
+#include "platform/rtl/DecimalSeparator.h"
 
 namespace {
 
@@ -246,11 +246,11 @@ TEST(StationTable, StationLineWidthsAndCuts) {
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.line);
-        SetDecimalSeparator(c.separator);
+        rtl::SetDecimalSeparator(c.separator);
         FillTable({{c.name, c.freq}});
         EXPECT_EQ(StationLine(0), c.line);
     }
-    SetDecimalSeparator(".");
+    rtl::SetDecimalSeparator(".");
 
     std::string longName;
     for (int i = 0; i < 300; ++i) {

@@ -1,17 +1,20 @@
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
-#include "SettingsFixture.h"
+#include "tests/settings/SettingsFixture.h"
 #include "core/TunerGlobals.h"
 #include "core/TunerSettings.h"
-#include "platform/classlib/AsciiIniFile.h"
+#include "platform/rtl/AsciiIniFile.h"
 
 namespace {
 
@@ -250,6 +253,9 @@ TEST_F(TunerSettingsTest, ValuesAreReadAsTheirKeysSay) {
          [] { EXPECT_FALSE(UseSelectedSbPort); }},
         {"empty language stays empty", "[Other]\r\nLanguage=\r\n", [] { EXPECT_EQ(LanguageName, ""); }},
         {"missing language is eng", "[Other]\r\nVolume=5\r\n", [] { EXPECT_EQ(LanguageName, "eng"); }},
+        {"bytes outside characters count one each in the line cut",
+         "[Other]\r\nLanguage=" + std::string(1000, '\x80') + "\r\n",
+         [] { EXPECT_EQ(LanguageName, std::string(255 - 9, '\x80')); }},
         {"names match in any case", "[RECORD]\r\nsample BITS=1\r\nQUALITY=$3\r\n",
          [] {
              EXPECT_EQ(RecordSampleBits, 1);
@@ -396,6 +402,91 @@ TEST_F(TunerSettingsTest, SaveWritesWhereNoTemporaryFileFits) {
     SaveSettings();
     ::chmod(folder.Path().c_str(), 0700);
     EXPECT_NE(ReadBytes(IniPath()).find("Name0=Kept\r\n"), std::string::npos);
+}
+
+namespace {
+
+// Root ignores file permissions; without these capabilities it is bound by them like any owner.
+bool dropPermissionOverrides() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+        data[capability / 32].permitted &= ~(1u << (capability % 32));
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+[[noreturn]] void saveUnderFileSizeLimit(bool dropOverrides, rlim_t size) {
+    if (dropOverrides && !dropPermissionOverrides()) {
+        std::_Exit(2);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{size, size};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        std::_Exit(3);
+    }
+    SaveSettings();
+    std::_Exit(0);
+}
+
+} // namespace
+
+// Where no new file can be made beside the settings file, it is rewritten in place; a disk that fills
+// up meanwhile (a file-size limit, SIGXFSZ ignored, in a child process) leaves the old file whole.
+TEST_F(TunerSettingsTest, FullDiskDuringAnInPlaceSaveKeepsTheOldFile) {
+    enum class Refusal { ReadOnlyFolder, NameAtLengthLimit };
+    // Kept when the new text is beyond the limit: where it is longer than the old file, its length
+    // cannot be reserved; where it is shorter, a write fails and the old bytes go back.
+    struct Case {
+        const char* what;
+        Refusal refusal;
+        std::size_t oldSize;
+        rlim_t limit;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"folder takes no file, room enough", Refusal::ReadOnlyFolder, 100, RLIM_INFINITY, true},
+        {"folder takes no file, new text beyond the limit", Refusal::ReadOnlyFolder, 100, 4096, false},
+        {"folder takes no file, old file beyond the new text", Refusal::ReadOnlyFolder, 12000, 4096, false},
+        {"name at the length limit, room enough", Refusal::NameAtLengthLimit, 100, RLIM_INFINITY, true},
+        {"name at the length limit, new text beyond the limit", Refusal::NameAtLengthLimit, 100, 4096, false},
+        {"name at the length limit, old file beyond the new text", Refusal::NameAtLengthLimit, 12000, 4096,
+         false},
+    };
+    for (int i = 0; i < 100; ++i) {
+        AddStation(88.0 + i * 0.1, "Station with a long name " + std::to_string(i));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool longName = c.refusal == Refusal::NameAtLengthLimit;
+        SetProgramFilePath(folder.File(longName ? std::string(250, 'k') : "Korvane"));
+        const std::string ini = SettingsFileName();
+        std::string old = "[Hardware]\r\nTuner Port=900\r\n";
+        while (old.size() < c.oldSize) {
+            old += "; " + std::string(60, 'x') + "\r\n";
+        }
+        WriteBytes(ini, old);
+        if (!longName) {
+            ::chmod(folder.Path().c_str(), 0555);
+        }
+        EXPECT_EXIT(saveUnderFileSizeLimit(!longName && ::geteuid() == 0, c.limit),
+                    testing::ExitedWithCode(0), "");
+        ::chmod(folder.Path().c_str(), 0700);
+
+        const std::string now = ReadBytes(ini);
+        if (c.saved) {
+            EXPECT_GT(now.size(), 4096u);
+            EXPECT_NE(now.find("Name99=Station with a long name 99\r\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(now, old);
+        }
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{ini.substr(ini.rfind('/') + 1)});
+        std::filesystem::remove(ini);
+    }
 }
 
 TEST_F(TunerSettingsTest, ReadOnlyFileIsNotReplaced) {

@@ -13,6 +13,8 @@
 #include "platform/classlib/StaticControls.h"
 #include "platform/classlib/TextTables.h"
 
+#include "core/StationTable.h"
+
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -355,6 +357,18 @@ TEST(ClassLibDecimalSeparator, FollowsTheLocaleUntilSet) {
     SetDecimalSeparator(u',');
     EXPECT_EQ(DecimalSeparator(), QChar(u','));
     SetDecimalSeparator(u'.');
+}
+
+TEST(ClassLibDecimalSeparator, DrivesTheTunerCoresStationLines) {
+    ClearStations();
+    ASSERT_EQ(AddStation(101.7, "R"), 0);
+    const std::string blanks(19, ' ');
+    for (const auto& [separator, line] :
+         {std::pair{u',', "R" + blanks + "101,70"}, {u'.', "R" + blanks + "101.70"}}) {
+        SetDecimalSeparator(separator);
+        EXPECT_EQ(StationLine(0), line);
+    }
+    ClearStations();
 }
 
 } // namespace

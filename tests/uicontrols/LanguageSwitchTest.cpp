@@ -2,7 +2,7 @@
 // dialog built after the switch, and the message box's buttons and titles.
 #include "tests/support/UiTestSupport.h"
 
-#include "core/ShortString.h"
+#include "platform/rtl/ShortString.h"
 #include "core/TunerGlobals.h"
 #include "platform/classlib/Buttons.h"
 #include "platform/classlib/TextTables.h"
@@ -168,7 +168,7 @@ TEST_F(LanguageSwitchTest, ButtonCaptionsAreCutTo15Characters) {
     EXPECT_EQ(MsgButtonCaptions[1], "");
     ASSERT_TRUE(LoadLanguageTexts("rus"));
     EXPECT_EQ(MsgButtonCaptions[0], "~Да, безусловно");
-    EXPECT_EQ(CharCount(MsgButtonCaptions[0]), 15u);
+    EXPECT_EQ(rtl::CharCount(MsgButtonCaptions[0]), 15u);
     EXPECT_EQ(ShowBox(mtConfirmation, mbYes, "language-box-cut").captions,
               (std::vector<QString>{"~Да, безусловно"}));
 }
@@ -189,7 +189,7 @@ TEST_F(LanguageSwitchTest, EveryRowHasRussianWithTheSameMnemonicsAndEnding) {
         SCOPED_TRACE(row.Id);
         ++rows;
         EXPECT_FALSE(russian.empty());
-        EXPECT_LE(CharCount(russian), ShortStringMax);
+        EXPECT_LE(rtl::CharCount(russian), rtl::ShortStringMax);
         EXPECT_EQ(std::count(english.begin(), english.end(), '~'),
                   std::count(russian.begin(), russian.end(), '~'));
         if (std::string_view(".:?").find(english.back()) != std::string_view::npos) {

@@ -127,3 +127,13 @@ void Fmd2Card::describe(std::map<std::string, std::string>& state) const {
 }
 
 } // namespace machine
+
+namespace machine {
+
+TunerSound Fmd2Card::sound() const {
+    const auto tuned = tunedHz();
+    const auto offset = tuned ? band_->receivedOffsetHz(*tuned) : std::nullopt;
+    return {offset ? std::optional(*tuned - *offset) : std::nullopt, !muted(), 1.0};
+}
+
+} // namespace machine

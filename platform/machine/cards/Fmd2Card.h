@@ -34,6 +34,7 @@ class Fmd2Card : public TunerCardDevice {
     std::uint8_t read(std::uint16_t port) override;
     void write(std::uint16_t port, std::uint8_t value) override;
     void describe(std::map<std::string, std::string>& state) const override;
+    TunerSound sound() const override;
     void connectMixer(const SbMixer& mixer) override { mixer_ = &mixer; }
 
     // The last complete word: control in bits 16-24, value in bits 0-15.

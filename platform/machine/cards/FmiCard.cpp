@@ -61,3 +61,13 @@ void FmiCard::describe(std::map<std::string, std::string>& state) const {
 }
 
 } // namespace machine
+
+namespace machine {
+
+TunerSound FmiCard::sound() const {
+    const auto tuned = tunedHz();
+    const auto offset = tuned ? band_->receivedOffsetHz(*tuned) : std::nullopt;
+    return {offset ? std::optional(*tuned - *offset) : std::nullopt, !muted(), 1.0};
+}
+
+} // namespace machine

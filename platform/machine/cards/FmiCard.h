@@ -29,6 +29,7 @@ class FmiCard : public TunerCardDevice {
     std::uint8_t read(std::uint16_t port) override;
     void write(std::uint16_t port, std::uint8_t value) override;
     void describe(std::map<std::string, std::string>& state) const override;
+    TunerSound sound() const override;
 
     // The last latched word: divider in bits 0-15, control byte in bits 16-23.
     std::optional<std::uint32_t> word() const { return word_; }

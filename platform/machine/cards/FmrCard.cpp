@@ -177,3 +177,17 @@ void FmrCard::describe(std::map<std::string, std::string>& state) const {
 }
 
 } // namespace machine
+
+namespace machine {
+
+// The volume chip's 16 levels scale the output linearly; before its first latch it passes the
+// sound unchanged.
+TunerSound FmrCard::sound() const {
+    const auto tuned = tunedHz();
+    const auto offset = tuned ? band_->receivedOffsetHz(*tuned) : std::nullopt;
+    const int level = volumeLevel();
+    const double gain = volumeBits_ ? (level < 0 ? 0.0 : level / 15.0) : 1.0;
+    return {offset ? std::optional(*tuned - *offset) : std::nullopt, !muted(), gain};
+}
+
+} // namespace machine

@@ -57,6 +57,7 @@ class FmrCard : public TunerCardDevice {
     std::uint8_t read(std::uint16_t port) override;
     void write(std::uint16_t port, std::uint8_t value) override;
     void describe(std::map<std::string, std::string>& state) const override;
+    TunerSound sound() const override;
 
     std::optional<std::uint16_t> divider() const { return divider_; }
     std::optional<std::int64_t> tunedHz() const;

@@ -1,4 +1,6 @@
-#include "AsciiIniFile.h"
+#include "platform/rtl/AsciiIniFile.h"
+
+#include "platform/rtl/ShortString.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,39 +12,10 @@
 
 namespace {
 
-constexpr std::size_t MaxLineChars = 255;
+// A section with this many keys finds them through an index; fewer are compared one by one.
+constexpr std::size_t IndexedKeys = 8;
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The first `maxChars` characters of a UTF-8 text, never cut inside a character.
-std::string_view cutToChars(std::string_view text, std::size_t maxChars) {
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == maxChars) {
-                return text.substr(0, i);
-            }
-            ++chars;
-        }
-    }
-    return text;
-}
 
 std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -133,6 +106,25 @@ class FileDescriptor {
     int fd_;
 };
 
+// Reads from the file position to the end.
+bool readAll(int fd, std::string& text) {
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 enum class ReadResult { Read, Missing, Failed };
 
 // Reads a whole regular file. Anything but a regular file (a folder, a pipe, a device) fails.
@@ -145,21 +137,7 @@ ReadResult readRegularFile(const std::string& path, std::string& text) {
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return ReadResult::Failed;
     }
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return ReadResult::Failed;
-        }
-        if (n == 0) {
-            return ReadResult::Read;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    return readAll(file.get(), text) ? ReadResult::Read : ReadResult::Failed;
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -197,17 +175,72 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Writes `text` from the start of the file on; `written` counts the bytes that reached it.
+bool writeFromStart(int fd, std::string_view text, std::size_t& written) {
+    written = 0;
+    while (written < text.size()) {
+        const ssize_t n =
+            ::pwrite(fd, text.data() + written, text.size() - written, static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes the disk hold `size` bytes for the file before a byte of it is overwritten.
+bool reserve(int fd, std::size_t size) {
+    if (size == 0) {
+        return true;
+    }
+    int result = 0;
+    do {
+        result = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    } while (result == EINTR);
+    return result == 0;
+}
+
 // Writes the file where it stands: where no new file can be made beside it (a folder that takes no new
-// file, a name at the length limit). Not atomic, but the settings are not lost.
+// file, a name at the length limit). Not atomic, but the settings are not lost: the new length is
+// reserved first, so a full disk leaves the file untouched, and should a write fail anyway, the old
+// bytes and length are put back.
 bool rewriteInPlace(const std::string& path, std::string_view text) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666));
-    if (file.get() < 0) {
+    constexpr int flags = O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    bool created = false;
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+    }
+    if (fd < 0) {
         return false;
     }
-    const bool written = writeAll(file.get(), text) &&
-                         ::ftruncate(file.get(), static_cast<off_t>(text.size())) == 0 &&
-                         ::fsync(file.get()) == 0;
-    return file.closeChecked() && written;
+    FileDescriptor file(fd);
+    struct stat info {};
+    std::string old;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !readAll(fd, old) || !reserve(fd, text.size())) {
+        if (created) {
+            ::unlink(path.c_str());
+        }
+        return false;
+    }
+    std::size_t written = 0;
+    if (writeFromStart(fd, text, written) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+        ::fsync(fd) == 0) {
+        return file.closeChecked();
+    }
+    std::size_t restored = 0;
+    writeFromStart(fd, std::string_view(old).substr(0, written), restored);
+    ::ftruncate(fd, static_cast<off_t>(old.size()));
+    ::fsync(fd);
+    if (created) {
+        ::unlink(path.c_str());
+    }
+    return false;
 }
 
 // Writes the text to a new file beside `path` and renames it over `path`. The old file stays whole
@@ -303,7 +336,7 @@ void TAsciiIniFile::Parse(std::string_view text) {
             text.remove_prefix(end + (crlf ? 2 : 1));
         }
 
-        line = cutToChars(line, MaxLineChars);
+        line = line.substr(0, rtl::CharsPrefixSize(line, rtl::ShortStringMax));
         if (line.empty() || line[0] == '#' || line[0] == '%' || line[0] == ';') {
             continue;
         }
@@ -311,14 +344,14 @@ void TAsciiIniFile::Parse(std::string_view text) {
             const std::string_view name = line.substr(1, line.find(']') - 1);
             current = FindSection(name);
             if (current == nullptr) {
-                current = &sections_.emplace_back(Section{std::string(name), {}});
+                current = &AddSection(std::string(name));
             }
             continue;
         }
         if (current == nullptr) {
             current = FindSection("");
             if (current == nullptr) {
-                current = &sections_.emplace_back(Section{});
+                current = &AddSection("");
             }
         }
         const auto equals = line.find('=');
@@ -326,34 +359,54 @@ void TAsciiIniFile::Parse(std::string_view text) {
         if (equals != std::string_view::npos) {
             key.value = trimBlanks(line.substr(equals + 1));
         }
-        current->keys.push_back(std::move(key));
+        current->AddKey(std::move(key));
+    }
+}
+
+TAsciiIniFile::Key* TAsciiIniFile::Section::FindKey(std::string_view key) {
+    if (keyIndex) {
+        const auto position = keyIndex->Find(keys, key);
+        return position ? &keys[*position] : nullptr;
+    }
+    for (Key& k : keys) {
+        if (rtl::SameName(k.name, key)) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+void TAsciiIniFile::Section::AddKey(Key key) {
+    keys.push_back(std::move(key));
+    if (!keyIndex && keys.size() >= IndexedKeys) {
+        keyIndex = std::make_unique<rtl::NameIndex<std::vector<Key>>>();
+        for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+            keyIndex->Add(keys, i);
+        }
+    }
+    if (keyIndex) {
+        keyIndex->Add(keys, keys.size() - 1);
     }
 }
 
 TAsciiIniFile::Section* TAsciiIniFile::FindSection(std::string_view name) {
-    for (Section& section : sections_) {
-        if (sameName(section.name, name)) {
-            return &section;
-        }
-    }
-    return nullptr;
+    const auto position = sectionIndex_.Find(sections_, name);
+    return position ? &sections_[*position] : nullptr;
 }
 
 const TAsciiIniFile::Section* TAsciiIniFile::FindSection(std::string_view name) const {
     return const_cast<TAsciiIniFile*>(this)->FindSection(name);
 }
 
+TAsciiIniFile::Section& TAsciiIniFile::AddSection(std::string name) {
+    Section& added = sections_.emplace_back(Section{std::move(name), {}, nullptr});
+    sectionIndex_.Add(sections_, sections_.size() - 1);
+    return added;
+}
+
 const TAsciiIniFile::Key* TAsciiIniFile::FindKey(std::string_view section, std::string_view key) const {
-    const Section* found = FindSection(section);
-    if (found == nullptr) {
-        return nullptr;
-    }
-    for (const Key& k : found->keys) {
-        if (sameName(k.name, key)) {
-            return &k;
-        }
-    }
-    return nullptr;
+    Section* found = const_cast<TAsciiIniFile*>(this)->FindSection(section);
+    return found != nullptr ? found->FindKey(key) : nullptr;
 }
 
 std::string TAsciiIniFile::ReadString(std::string_view section, std::string_view key,
@@ -371,10 +424,10 @@ std::int32_t TAsciiIniFile::ReadInteger(std::string_view section, std::string_vi
 
 bool TAsciiIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
     const Key* found = FindKey(section, key);
-    if (found != nullptr && sameName(found->value, "true")) {
+    if (found != nullptr && rtl::SameName(found->value, "true")) {
         return true;
     }
-    if (found != nullptr && sameName(found->value, "false")) {
+    if (found != nullptr && rtl::SameName(found->value, "false")) {
         return false;
     }
     return defaultValue;
@@ -384,15 +437,13 @@ void TAsciiIniFile::WriteString(std::string_view section, std::string_view key, 
     modified_ = true;
     Section* target = FindSection(section);
     if (target == nullptr) {
-        target = &sections_.emplace_back(Section{oneLine(section), {}});
+        target = &AddSection(oneLine(section));
     }
-    for (Key& k : target->keys) {
-        if (sameName(k.name, key)) {
-            k.value = oneLine(value);
-            return;
-        }
+    if (Key* found = target->FindKey(key)) {
+        found->value = oneLine(value);
+        return;
     }
-    target->keys.push_back(Key{oneLine(key), oneLine(value)});
+    target->AddKey(Key{oneLine(key), oneLine(value)});
 }
 
 void TAsciiIniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
@@ -405,7 +456,12 @@ void TAsciiIniFile::WriteBool(std::string_view section, std::string_view key, bo
 
 void TAsciiIniFile::EraseSection(std::string_view section) {
     modified_ = true;
-    std::erase_if(sections_, [&](const Section& s) { return sameName(s.name, section); });
+    if (std::erase_if(sections_, [&](const Section& s) { return rtl::SameName(s.name, section); }) > 0) {
+        sectionIndex_.Clear();
+        for (std::size_t i = 0; i < sections_.size(); ++i) {
+            sectionIndex_.Add(sections_, i);
+        }
+    }
 }
 
 std::string TAsciiIniFile::Text() const {

@@ -1,8 +1,13 @@
-// The class library's plain-text ini file: CRLF lines, [Section] headers, Key=Value lines.
+// The plain-text ini file: CRLF lines, [Section] headers, Key=Value lines.
 // Section and key names match without regard to the case of A-Z. Text is UTF-8.
 #pragma once
 
+#include "platform/rtl/NameIndex.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -58,15 +63,21 @@ class TAsciiIniFile {
     struct Section {
         std::string name;
         std::vector<Key> keys;
+        std::unique_ptr<rtl::NameIndex<std::vector<Key>>> keyIndex; // made once the section holds many keys
+
+        Key* FindKey(std::string_view key);
+        void AddKey(Key key);
     };
 
     void Parse(std::string_view text);
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
+    Section& AddSection(std::string name);
     const Key* FindKey(std::string_view section, std::string_view key) const;
 
     std::string fileName_;
-    std::vector<Section> sections_;
+    std::deque<Section> sections_; // in file order
+    rtl::NameIndex<std::deque<Section>> sectionIndex_;
     bool modified_ = false;
     bool closed_ = false;
 };

@@ -1,0 +1,46 @@
+// Serves the emulated sound card's recording inputs on their own socket (linein::kLineInName):
+// each client names its format, then receives the inputs' sound paced by the monotonic clock.
+// Runs on a thread of its own, so TUNE$ requests and recording never wait for each other.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/machine/LineInSignal.h"
+
+namespace devhost {
+
+class LineInServer {
+  public:
+    using Inputs = std::function<machine::LineInInputs()>;
+
+    // Listens at path (owner-only); started() tells whether that worked (error() says why not).
+    LineInServer(const std::string& path, Inputs inputs);
+    ~LineInServer(); // stops the thread, hangs up every client, removes the socket
+    LineInServer(const LineInServer&) = delete;
+    LineInServer& operator=(const LineInServer&) = delete;
+
+    bool started() const { return listenFd_ >= 0; }
+    const std::string& error() const { return error_; }
+
+    static constexpr int kMaxClients = 16;
+    static constexpr int kTickMs = 10;
+    // Sound goes out in periods of this length, as a sound card's DMA buffer would fill.
+    static constexpr int kPeriodMs = 40;
+    // After a stall (a loaded machine) at most this much sound is caught up at once; the rest is lost.
+    static constexpr int kMaxCatchUpMs = 200;
+
+  private:
+    void run();
+
+    std::string path_;
+    Inputs inputs_;
+    std::string error_;
+    int listenFd_ = -1;
+    int stopFd_ = -1;
+    std::thread thread_;
+};
+
+} // namespace devhost

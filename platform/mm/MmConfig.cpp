@@ -1,0 +1,93 @@
+#include "platform/mm/MmConfig.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace mm {
+namespace {
+
+std::string homeBased(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value == '/') {
+        return value;
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr && *home != '\0' ? home : "/tmp") + "/" + fallback;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+} // namespace
+
+std::string configFilePath() {
+    return homeBased("XDG_CONFIG_HOME", ".config") + "/korvane/multimedia.conf";
+}
+
+std::map<std::string, std::string> readConfig() {
+    std::map<std::string, std::string> values;
+    std::ifstream file(configFilePath());
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto equals = line.find('=');
+        const std::string key = trimmed(line.substr(0, equals));
+        if (equals == std::string::npos || key.empty() || key.front() == '#') {
+            continue;
+        }
+        values[key] = trimmed(line.substr(equals + 1));
+    }
+    return values;
+}
+
+bool writeConfigValue(const std::string& key, const std::string& value) {
+    auto values = readConfig();
+    values[key] = value;
+    const std::filesystem::path path(configFilePath());
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    // Written beside the file and renamed over it: a failed write leaves the old settings.
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        return false;
+    }
+    std::string text = "# Korvane multimedia settings (capture: an ALSA device name, or linein)\n";
+    for (const auto& [name, setting] : values) {
+        text += name + "=" + setting + "\n";
+    }
+    const bool written =
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string workPath() {
+    const auto values = readConfig();
+    const auto it = values.find("workpath");
+    if (it != values.end() && !it->second.empty()) {
+        return it->second;
+    }
+    return homeBased("XDG_CACHE_HOME", ".cache") + "/korvane";
+}
+
+std::string configuredCaptureDevice() {
+    const auto values = readConfig();
+    const auto it = values.find("capture");
+    return it != values.end() ? it->second : std::string();
+}
+
+} // namespace mm

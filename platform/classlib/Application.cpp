@@ -1,9 +1,12 @@
 #include "platform/classlib/Application.h"
 
+#include "platform/classlib/Fonts.h"
 #include "platform/classlib/Help.h"
 #include "platform/rtl/DecimalSeparator.h"
 
 #include <QLocale>
+#include <QWidget>
+#include <optional>
 
 namespace classlib {
 
@@ -17,14 +20,27 @@ void SyncSystemSeparator() {
 
 TApplication::TApplication(int& argc, char** argv) : m_app(argc, argv) {
     SyncSystemSeparator();
+    InstallFontSubstitutes();
 }
 
 TApplication::~TApplication() {
     CloseHelpWindow();
 }
 
-int TApplication::Run() {
+int TApplication::Run(QWidget* mainForm) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The main form is hidden when it closes, and freed afterwards when its close action says so.
+    mainForm->installEventFilter(&m_mainFormWatch);
+    QObject::connect(mainForm, &QObject::destroyed, &m_app, [] { QCoreApplication::quit(); });
+    if (!mainForm->isVisible())
+        return 0;
     return QApplication::exec();
+}
+
+bool TApplication::MainFormWatch::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Hide && watched->isWidgetType() && !static_cast<QWidget*>(watched)->isVisible())
+        QCoreApplication::quit();
+    return false;
 }
 
 QString ProgramPath() {

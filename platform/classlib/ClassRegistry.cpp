@@ -1,28 +1,60 @@
-#include "ClassRegistry.h"
+#include "platform/classlib/ClassRegistry.h"
 
 #include <QHash>
 
 namespace classlib {
 
-static QHash<QString, WidgetFactory>& Registry() {
-    static QHash<QString, WidgetFactory> registry;
+namespace {
+struct Entry {
+    const QMetaObject* meta = nullptr;
+    ObjectFactory make;
+};
+struct Registry {
+    QHash<QString, Entry> classes;
+    QString actionClass;
+};
+Registry& theRegistry() {
+    static Registry registry;
     return registry;
 }
+bool inherits(const QMetaObject* meta, const QMetaObject* base) {
+    for (; meta; meta = meta->superClass())
+        if (meta == base)
+            return true;
+    return false;
+}
+} // namespace
 
-void RegisterClass(const QString& className, WidgetFactory factory) {
-    Registry().insert(className, std::move(factory));
+void RegisterClass(const QString& className, const QMetaObject* meta, ObjectFactory factory) {
+    theRegistry().classes.insert(className, {meta, std::move(factory)});
+    if (inherits(meta, &QAction::staticMetaObject))
+        theRegistry().actionClass = className;
 }
 
 bool IsClassRegistered(const QString& className) {
-    return Registry().contains(className);
+    return theRegistry().classes.contains(className);
 }
 
-QWidget* CreateRegistered(const QString& className, QWidget* parent) {
-    const auto it = Registry().constFind(className);
-    return it == Registry().constEnd() ? nullptr : (*it)(parent);
+QObject* CreateRegistered(const QString& className, QObject* parent) {
+    const auto it = theRegistry().classes.constFind(className);
+    if (it == theRegistry().classes.constEnd())
+        return nullptr;
+    const bool widget = inherits(it->meta, &QWidget::staticMetaObject);
+    if (widget && parent && !parent->isWidgetType())
+        return nullptr;
+    return it->make(parent);
+}
+
+QString RegisteredActionClass() {
+    return theRegistry().actionClass;
 }
 
 FormLoader::FormLoader(QWidget* form) : m_form(form) {}
+
+void FormLoader::NoteUnknown(const QString& className) {
+    if (m_unknownClass.isEmpty())
+        m_unknownClass = className;
+}
 
 QWidget* FormLoader::createWidget(const QString& className, QWidget* parent, const QString& name) {
     // The first element built is the stored form's root: the form itself, whether or not it has an
@@ -32,14 +64,24 @@ QWidget* FormLoader::createWidget(const QString& className, QWidget* parent, con
         m_form->setObjectName(name);
         return m_form;
     }
-    QWidget* w = CreateRegistered(className, parent);
+    auto* w = qobject_cast<QWidget*>(CreateRegistered(className, parent));
     if (!w) {
-        if (m_unknownClass.isEmpty())
-            m_unknownClass = className;
+        NoteUnknown(className);
         return nullptr;
     }
     w->setObjectName(name);
     return w;
+}
+
+QAction* FormLoader::createAction(QObject* parent, const QString& name) {
+    const QString className = RegisteredActionClass();
+    auto* a = qobject_cast<QAction*>(CreateRegistered(className, parent));
+    if (!a) {
+        NoteUnknown(className.isEmpty() ? QStringLiteral("(action)") : className);
+        return nullptr;
+    }
+    a->setObjectName(name);
+    return a;
 }
 
 } // namespace classlib

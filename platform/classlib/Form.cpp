@@ -1,13 +1,20 @@
-#include "Form.h"
+#include "platform/classlib/Form.h"
 
-#include "Buttons.h"
-#include "ClassRegistry.h"
-#include "Geometry.h"
-#include "Help.h"
+#include "platform/classlib/Buttons.h"
+#include "platform/classlib/ClassRegistry.h"
+#include "platform/classlib/ErrorBox.h"
+#include "platform/classlib/Geometry.h"
+#include "platform/classlib/HandlerCall.h"
+#include "platform/classlib/Help.h"
+#include "platform/classlib/Menus.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMetaMethod>
+#include <QPaintEvent>
 #include <QPointer>
 
 namespace classlib {
@@ -31,6 +38,12 @@ TForm::TForm(QWidget* owner) : QDialog(owner) {
 
 TForm::~TForm() = default;
 
+void TForm::SetMainWindow() {
+    m_mainWindow = true;
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+}
+
 void TForm::LoadForm(const QString& uiResource) {
     QFile file(uiResource);
     if (!file.open(QIODevice::ReadOnly))
@@ -43,7 +56,9 @@ void TForm::LoadForm(const QString& uiResource) {
     if (root != this)
         throw FormError(uiResource.toStdString() + ": " + loader.errorString().toStdString());
     ApplyStoredPlaces();
+    BindReferences();
     BindHandlers();
+    emit OnCreate(this);
 }
 
 void TForm::ApplyStoredPlaces() {
@@ -52,13 +67,62 @@ void TForm::ApplyStoredPlaces() {
     for (qsizetype i = 0; i < queue.size(); ++i) {
         QWidget* w = queue[i];
         const QVariant bounds = w->property("Bounds");
-        if (bounds.isValid() && w != this) {
+        if (bounds.isValid()) {
             const QRect r = bounds.toRect();
-            PlaceControl(w, r.x(), r.y(), r.width(), r.height());
+            const int height = r.height() > 0 ? r.height() : w->sizeHint().height();
+            if (w != this)
+                PlaceControl(w, r.x(), r.y(), r.width(), height);
+            else if (isWindow())
+                move(r.x(), ClientHeightOf(nullptr) - r.y() - this->height());
         }
         for (QObject* child : w->children())
-            if (auto* cw = qobject_cast<QWidget*>(child))
+            if (auto* cw = qobject_cast<QWidget*>(child); cw && !cw->isWindow())
                 queue.append(cw);
+    }
+}
+
+// Names in the stored form that refer to other objects: pop-up menus, submenus, commands.
+void TForm::BindReferences() {
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QString menuName = w->property("PopupMenu").toString();
+        if (menuName.isEmpty())
+            continue;
+        auto* menu = findChild<QMenu*>(menuName);
+        if (!menu)
+            throw FormError(objectName().toStdString() + "." + w->objectName().toStdString() +
+                            ": no pop-up menu " + menuName.toStdString());
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, menu,
+                [w, menu](const QPoint& at) { menu->popup(w->mapToGlobal(at)); });
+    }
+    for (auto* item : findChildren<TMenuItem*>()) {
+        const QStringList names = item->Items();
+        if (names.isEmpty())
+            continue;
+        auto* submenu = new TPopupMenu(this);
+        submenu->setObjectName(item->objectName() + QStringLiteral("Menu"));
+        for (const QString& name : names) {
+            auto* sub = findChild<QAction*>(name);
+            if (!sub)
+                throw FormError(objectName().toStdString() + "." + item->objectName().toStdString() +
+                                ": no menu item " + name.toStdString());
+            submenu->addAction(sub);
+        }
+        item->setMenu(submenu);
+    }
+    QList<QObject*> objects{this};
+    objects += findChildren<QObject*>();
+    for (QObject* obj : objects) {
+        const QString command = obj->property("Command").toString();
+        if (command.isEmpty())
+            continue;
+        if (command != QStringLiteral("HelpContents"))
+            throw FormError(objectName().toStdString() + "." + obj->objectName().toStdString() +
+                            ": unknown command " + command.toStdString());
+        if (auto* button = qobject_cast<QAbstractButton*>(obj))
+            connect(button, &QAbstractButton::clicked, this, [] { ShowHelpContents(); });
+        else if (auto* action = qobject_cast<QAction*>(obj))
+            connect(action, &QAction::triggered, this, [] { ShowHelpContents(); });
     }
 }
 
@@ -90,7 +154,11 @@ void TForm::BindHandlers() {
                 if (!component || !slot.isValid())
                     throw FormError("cannot bind " + where);
                 component->OnSetupShow = [this, slot](QObject* sender) {
-                    slot.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, sender));
+                    try {
+                        slot.invoke(this, Qt::DirectConnection, Q_ARG(QObject*, sender));
+                    } catch (...) {
+                        HandleException(std::current_exception());
+                    }
                 };
                 continue;
             }
@@ -102,7 +170,14 @@ void TForm::BindHandlers() {
                 metaObject()->indexOfMethod(QMetaObject::normalizedSignature(handlerName + params));
             if (slotIndex < 0)
                 throw FormError("no handler for " + where);
-            connect(obj, signal, this, metaObject()->method(slotIndex), Qt::DirectConnection);
+            // Through the error guard where it knows the parameters; directly otherwise.
+            const int callIndex = HandlerCall::SlotFor(params);
+            if (callIndex >= 0) {
+                auto* call = new HandlerCall(this, slotIndex);
+                connect(obj, signal, call, call->metaObject()->method(callIndex), Qt::DirectConnection);
+            } else {
+                connect(obj, signal, this, metaObject()->method(slotIndex), Qt::DirectConnection);
+            }
         }
     }
 }
@@ -153,8 +228,10 @@ void TForm::reject() {
 }
 
 bool TForm::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && isWindow())
+    if (e->type() == QEvent::WindowActivate && isWindow()) {
         NoteActivated(this);
+        emit OnActivate(this);
+    }
     return QDialog::event(e);
 }
 
@@ -165,6 +242,10 @@ void TForm::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (m_mainWindow) {
+            e->ignore();
+            return;
+        }
         // The cancel button (Escape) is clicked like any button; without one the form closes.
         for (TBitBtn* b : findChildren<TBitBtn*>())
             if (b->IsCancel() && b->isEnabled() && b->isVisible()) {
@@ -175,6 +256,24 @@ void TForm::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+// Every way of closing the window (close button, Alt+F4, the window manager) arrives here.
+void TForm::closeEvent(QCloseEvent* e) {
+    int action = m_mainWindow ? caFree : caHide;
+    emit OnClose(this, action);
+    if (action == caNone) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+    if (e->isAccepted() && action == caFree)
+        deleteLater();
+}
+
+void TForm::paintEvent(QPaintEvent* e) {
+    QDialog::paintEvent(e);
+    emit OnPaint(this, e->rect());
 }
 
 } // namespace classlib

@@ -12,13 +12,18 @@
 //   };
 //   int result = box.ShowModal();                   // cmOK, cmCancel, ...
 // In the .ui: the root element is the form; a control's place is the dynamic property "Bounds"
-// (rect: x = left, y = bottom, y upward); "HelpContext" (number) is its help context;
+// (rect: x = left, y = bottom, y upward; height 0 takes the control's own height; on the root it
+// places the window on the screen); "HelpContext" (number) is its help context;
 // a dynamic string property named after an event ("OnClick", "OnSetupShow", "OnKeyPress", ...)
-// names the form's slot that handles it (signal and slot must take the same arguments).
+// names the form's slot that handles it (signal and slot must take the same arguments); the
+// handler runs inside the error guard of ErrorBox.h. "PopupMenu" names the menu that a right
+// click on the control opens; "Command" = "HelpContents" makes a button or menu item open the
+// help contents. Form events: OnCreate (end of LoadForm), OnSetupShow, OnActivate,
+// OnClose(sender, int& action), OnPaint(sender, rect).
 #pragma once
 
-#include "Component.h"
-#include "ModalResult.h"
+#include "platform/classlib/Component.h"
+#include "platform/classlib/ModalResult.h"
 
 #include <QDialog>
 #include <QString>
@@ -32,6 +37,9 @@ class FormError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// What closing a form does, as OnClose may change it.
+enum TCloseAction : int { caNone = 0, caHide = 1, caFree = 2 };
 
 class TForm : public QDialog, public Component {
     Q_OBJECT
@@ -66,20 +74,35 @@ class TForm : public QDialog, public Component {
     // The shown top-level form that was activated last (nullptr when none is shown).
     static TForm* ActiveForm();
 
+    // A main window: a top-level window with minimise button, not a dialog; Escape does not close
+    // it, and closing it (every way) frees it unless OnClose says otherwise.
+    void SetMainWindow();
+    bool IsMainWindow() const { return m_mainWindow; }
+
     void setVisible(bool visible) override;
     void done(int result) override;
     void reject() override;
 
+  signals:
+    void OnCreate(QObject* sender);
+    void OnActivate(QObject* sender);
+    void OnClose(QObject* sender, int& action);
+    void OnPaint(QObject* sender, const QRect& rect);
+
   protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
   private:
     void ApplyStoredPlaces();
     void BindHandlers();
+    void BindReferences();
 
     int m_modalResult = cmNull;
     int m_borderStyle = 3;
+    bool m_mainWindow = false;
 };
 
 } // namespace classlib

@@ -150,6 +150,7 @@ BENCHMARK(BM_FmiScanSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     InitUiResources();
     InitMainWindowResources();
     InitGlyphBtn();
@@ -161,8 +162,6 @@ int main(int argc, char** argv) {
     InitZvSetFrq();
     InitZVAbout();
     InitZVMAIN();
-    QApplication app(argc, argv);
-    UseClassLibraryDecimalSeparator();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

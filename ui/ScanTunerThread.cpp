@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kScanStep = 0.1;      // MHz
+constexpr double kScanStep = 0.1;        // MHz
 constexpr double kLastScanStart = 107.9; // the last step reaches at most 108.0 MHz
 constexpr std::int16_t kFmxCard = 0;
 constexpr std::int16_t kFmrCard = 2;

@@ -5,12 +5,12 @@
 #include "tests/support/BrenloProcess.h"
 #include "tests/support/UiTestSupport.h"
 
-#include "core/DecimalSeparator.h"
 #include "core/StationTable.h"
 #include "core/TunerClock.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 #include "core/TunerSettings.h"
+#include "platform/classlib/Application.h"
 #include "platform/classlib/Buttons.h"
 #include "platform/classlib/Help.h"
 #include "platform/classlib/StaticControls.h"
@@ -77,10 +77,12 @@ inline Step Answer(int kind) {
 // waits then last a few readings instead of 0.2 s.
 class SteppingClock : public TunerClock {
   public:
-    std::chrono::nanoseconds now() override { return m_time += std::chrono::milliseconds(50); }
+    std::chrono::nanoseconds now() override {
+        return std::chrono::milliseconds(m_readings.fetch_add(1) + 1) * 50;
+    }
 
   private:
-    std::atomic<std::chrono::nanoseconds> m_time{};
+    std::atomic<long> m_readings{0};
 };
 
 // "[Section]" / "key=value" lines as "Section.key" -> value.
@@ -123,8 +125,7 @@ class RadioWindowTest : public ::testing::Test {
         SetProgramFilePath((m_dir / "Korvane").string());
         ResetTunerGlobals();
         ClearStations();
-        SetDecimalSeparator(u'.');
-        UseClassLibraryDecimalSeparator();
+        classlib::SetDecimalSeparator(u'.');
         dos::setCurrentDos(nullptr);
     }
 

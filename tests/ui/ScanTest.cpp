@@ -38,8 +38,8 @@ class StepRecorder : public QObject {
 
 // The six controls a scan disables, in the order it disables them.
 std::vector<QWidget*> ScanLockedControls() {
-    return {Form1->MuteGlyphButton,   Form1->NewStationSpeedButton,    Form1->StationListBox,
-            Form1->TuneBar,           Form1->UpdateStationSpeedButton, Form1->RecordSpeedButton};
+    return {Form1->MuteGlyphButton, Form1->NewStationSpeedButton,    Form1->StationListBox,
+            Form1->TuneBar,         Form1->UpdateStationSpeedButton, Form1->RecordSpeedButton};
 }
 
 QString EnabledPattern() {
@@ -118,8 +118,10 @@ TEST_P(ScanTest, StepsUpwardFromTheTunedFrequencyUntilAStationOrTheTopOfTheBand)
             scanButtonUsable = scanButtonUsable && Form1->ScanBitBtn->isEnabled() &&
                                Form1->SetupTunerItem->isEnabled() && Form1->MuteTunerItem->isEnabled();
             mutedHeld = mutedHeld && State("card.muted") == (c.muted ? "1" : "0");
-            if (step == 5 && c.steps == 200)
-                SaveScreenshot(Form1, QStringLiteral("main-window-scanning-%1").arg(GetParam()));
+            if (step == 5 && c.steps == 200) // once the step is on the read-out
+                QTimer::singleShot(0, [] {
+                    SaveScreenshot(Form1, QStringLiteral("main-window-scanning-%1").arg(GetParam()));
+                });
         };
         QTest::mouseClick(Form1->ScanBitBtn, Qt::LeftButton);
         ASSERT_TRUE(WaitForScanEnd());
@@ -135,8 +137,9 @@ TEST_P(ScanTest, StepsUpwardFromTheTunedFrequencyUntilAStationOrTheTopOfTheBand)
         EXPECT_EQ(lockedSeen, QStringList(c.steps, "000000"));
         EXPECT_TRUE(scanButtonUsable);
         EXPECT_EQ(EnabledPattern(), "111111");
-        if (Card() == 2) // two counts per station test, one test per step
+        if (Card() == 2) { // two counts per station test, one test per step
             EXPECT_EQ(std::stoi(State("card.counter_starts")) - std::stoi(counted), 2 * c.steps);
+        }
         // Neither the current station nor the list's selection follows the scan.
         EXPECT_EQ(CurrentStation, 2);
         EXPECT_EQ(Form1->StationListBox->ItemIndex(), 2);
@@ -236,7 +239,7 @@ class WatchingDos : public testsupport::CountingDos {
 };
 
 TEST_F(Fmd2ScanTest, TheCardsSeekStopsOnTheNextStationAndTheWindowShowsIt) {
-    Boot("fmd2", "91.23 Nord\n98.58 Mid\n");
+    Boot("fmd2", "91.2 Nord\n98.6 Mid\n");
     WriteIni("[Hardware]\nType of Tuner=1\n");
     Open();
     ASSERT_EQ(Form1->FreqSevenSegDisplay->Digits(), "088.00");
@@ -247,14 +250,15 @@ TEST_F(Fmd2ScanTest, TheCardsSeekStopsOnTheNextStationAndTheWindowShowsIt) {
     EXPECT_FALSE(watching.atPause.isEmpty());
     EXPECT_EQ(watching.atPause, QStringList(watching.atPause.size(), "111111"));
     EXPECT_FALSE(Scanning);
-    EXPECT_NEAR(CurrentFrequency.load(), 91.23, 0.0125);
-    EXPECT_EQ(Form1->FreqSevenSegDisplay->Digits().left(5), "091.2");
-    EXPECT_LE(std::llabs(CardHz() - Hz(91.23)), 12500); // the seek's 12.5 kHz grid
+    EXPECT_NEAR(CurrentFrequency.load(), 91.2, 1e-6);
+    EXPECT_EQ(Form1->FreqSevenSegDisplay->Digits(), "091.20");
+    EXPECT_EQ(CardHz(), Hz(91.2));
 
     // From there, on to the next one.
     QTest::mouseClick(Form1->ScanBitBtn, Qt::LeftButton);
-    EXPECT_NEAR(CurrentFrequency.load(), 98.58, 0.0125);
-    EXPECT_LE(std::llabs(CardHz() - Hz(98.58)), 12500);
+    EXPECT_NEAR(CurrentFrequency.load(), 98.6, 1e-6);
+    EXPECT_EQ(Form1->FreqSevenSegDisplay->Digits(), "098.60");
+    EXPECT_EQ(CardHz(), Hz(98.6));
     dos::setCurrentDos(nullptr);
 }
 

@@ -16,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BrenloProcess.h"
+#include "tests/support/BrenloProcess.h"
 #include "platform/mm/Mci.h"
 #include "platform/mm/WaveRecording.h"
 

@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BrenloDriver.h"
+#include "driver/BrenloDriver.h"
 #include "platform/devhost/CallerMemory.h"
 #include "platform/devhost/DeviceDirectory.h"
 #include "platform/devhost/DeviceHost.h"

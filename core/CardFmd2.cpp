@@ -1,7 +1,7 @@
-#include "CardFmd2.h"
+#include "core/CardFmd2.h"
 
-#include "ExtendedReal.h"
-#include "TunerDevice.h"
+#include "core/ExtendedReal.h"
+#include "core/TunerDevice.h"
 #include "platform/dos/DosCalls.h"
 
 namespace {

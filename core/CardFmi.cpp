@@ -1,10 +1,10 @@
-#include "CardFmi.h"
+#include "core/CardFmi.h"
 
 #include <chrono>
 
-#include "ExtendedReal.h"
-#include "TunerClock.h"
-#include "TunerDevice.h"
+#include "core/ExtendedReal.h"
+#include "core/TunerClock.h"
+#include "core/TunerDevice.h"
 
 namespace {
 

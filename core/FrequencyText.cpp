@@ -1,4 +1,4 @@
-#include "FrequencyText.h"
+#include "core/FrequencyText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "TunerClock.h"
+#include "core/TunerClock.h"
 
 #include <atomic>
 

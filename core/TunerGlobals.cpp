@@ -1,4 +1,4 @@
-#include "TunerGlobals.h"
+#include "core/TunerGlobals.h"
 
 std::atomic<double> CurrentFrequency{0.0};
 double LowestFrequency = 88.0;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "StationTable.h"
+#include "core/StationTable.h"
 
 // The program file's real path (/proc/self/exe), or the path set by SetProgramFilePath.
 std::string ProgramFilePath();

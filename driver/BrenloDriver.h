@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "DeviceHeader.h"
-#include "DriverState.h"
+#include "driver/DeviceHeader.h"
+#include "driver/DriverState.h"
 #include "platform/devhost/DeviceDriver.h"
 #include "platform/devhost/KernelServices.h"
 #include "platform/machine/PortBus.h"

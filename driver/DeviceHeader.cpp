@@ -1,4 +1,4 @@
-#include "DeviceHeader.h"
+#include "driver/DeviceHeader.h"
 
 namespace brenlo {
 namespace {

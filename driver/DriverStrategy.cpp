@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "BrenloDriver.h"
-#include "HexText.h"
+#include "driver/BrenloDriver.h"
+#include "platform/machine/HexText.h"
 #include "platform/devhost/RequestPacket.h"
 
 namespace brenlo {

@@ -1,4 +1,4 @@
-#include "ControlPictures.h"
+#include "ui/ControlPictures.h"
 
 #include <QtCore/qglobal.h>
 

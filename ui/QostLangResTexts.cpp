@@ -1,5 +1,5 @@
 // The texts of the language table, English and Russian, by English id.
-#include "QostLangRes.h"
+#include "ui/QostLangRes.h"
 
 namespace {
 constexpr LanguageTextRow Rows[] = {

@@ -1,8 +1,8 @@
-#include "ZVAbout.h"
+#include "ui/ZVAbout.h"
 
-#include "ProgramInfo.h"
-#include "UiResources.h"
-#include "UiText.h"
+#include "ui/ProgramInfo.h"
+#include "ui/UiResources.h"
+#include "ui/UiText.h"
 #include "platform/classlib/ClassRegistry.h"
 
 using namespace classlib;

@@ -1,4 +1,4 @@
-#include "Bitmaps.h"
+#include "platform/classlib/Bitmaps.h"
 
 #include <QApplication>
 #include <QHash>

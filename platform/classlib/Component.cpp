@@ -1,4 +1,4 @@
-#include "Component.h"
+#include "platform/classlib/Component.h"
 
 #include <QPointer>
 #include <QWidget>

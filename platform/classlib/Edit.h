@@ -5,7 +5,7 @@
 // MaxLength limits typing only: a longer text set by the program is shown whole.
 #pragma once
 
-#include "Component.h"
+#include "platform/classlib/Component.h"
 
 #include <QLineEdit>
 

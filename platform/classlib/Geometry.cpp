@@ -1,4 +1,4 @@
-#include "Geometry.h"
+#include "platform/classlib/Geometry.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "Help.h"
+#include "platform/classlib/Help.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "LibraryTexts.h"
+#include "platform/classlib/LibraryTexts.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "TextTables.h"
+#include "platform/classlib/TextTables.h"
 
 #include <algorithm>
 #include <cctype>

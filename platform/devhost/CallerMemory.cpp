@@ -1,4 +1,4 @@
-#include "CallerMemory.h"
+#include "platform/devhost/CallerMemory.h"
 
 namespace devhost {
 

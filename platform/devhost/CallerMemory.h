@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "KernelServices.h"
+#include "platform/devhost/KernelServices.h"
 
 namespace devhost {
 

@@ -1,4 +1,4 @@
-#include "DeviceHost.h"
+#include "platform/devhost/DeviceHost.h"
 
 #include <array>
 

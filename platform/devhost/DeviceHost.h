@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CallerMemory.h"
-#include "DeviceDriver.h"
-#include "RequestPacket.h"
+#include "platform/devhost/CallerMemory.h"
+#include "platform/devhost/DeviceDriver.h"
+#include "platform/devhost/RequestPacket.h"
 #include "platform/dos/TuneWire.h"
 
 namespace devhost {

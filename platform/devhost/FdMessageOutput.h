@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "KernelServices.h"
+#include "platform/devhost/KernelServices.h"
 
 namespace devhost {
 

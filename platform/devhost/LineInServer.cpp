@@ -1,4 +1,4 @@
-#include "LineInServer.h"
+#include "platform/devhost/LineInServer.h"
 
 #include <chrono>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "DeviceDirectory.h"
+#include "platform/devhost/DeviceDirectory.h"
 
 namespace devhost {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "KernelServices.h"
+#include "platform/devhost/KernelServices.h"
 
 namespace devhost::packet {
 

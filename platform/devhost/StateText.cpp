@@ -1,4 +1,4 @@
-#include "StateText.h"
+#include "platform/devhost/StateText.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "DosCalls.h"
+#include "platform/dos/DosCalls.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +19,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "IoctlMessage.h"
-#include "TuneWire.h"
+#include "platform/dos/IoctlMessage.h"
+#include "platform/dos/TuneWire.h"
 
 namespace dos {
 namespace {

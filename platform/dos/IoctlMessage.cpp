@@ -1,8 +1,8 @@
-#include "IoctlMessage.h"
+#include "platform/dos/IoctlMessage.h"
 
 #include <algorithm>
 
-#include "TuneWire.h"
+#include "platform/dos/TuneWire.h"
 
 namespace dos {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "DosCalls.h"
+#include "platform/dos/DosCalls.h"
 
 namespace dos {
 

@@ -1,4 +1,4 @@
-#include "TuneWire.h"
+#include "platform/dos/TuneWire.h"
 
 namespace tunewire {
 namespace {

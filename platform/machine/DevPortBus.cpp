@@ -1,4 +1,4 @@
-#include "DevPortBus.h"
+#include "platform/machine/DevPortBus.h"
 
 #include <cerrno>
 #include <system_error>

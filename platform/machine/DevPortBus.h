@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "TracingPortBus.h"
+#include "platform/machine/TracingPortBus.h"
 
 namespace machine {
 

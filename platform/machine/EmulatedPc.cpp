@@ -1,7 +1,7 @@
-#include "EmulatedPc.h"
+#include "platform/machine/EmulatedPc.h"
 
-#include "HexText.h"
-#include "LatchCard.h"
+#include "platform/machine/HexText.h"
+#include "platform/machine/LatchCard.h"
 
 namespace machine {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "LineInSignal.h"
-#include "SbMixer.h"
-#include "TracingPortBus.h"
-#include "TunerCardDevice.h"
+#include "platform/machine/LineInSignal.h"
+#include "platform/machine/SbMixer.h"
+#include "platform/machine/TracingPortBus.h"
+#include "platform/machine/TunerCardDevice.h"
 
 namespace machine {
 

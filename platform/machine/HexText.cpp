@@ -1,4 +1,4 @@
-#include "HexText.h"
+#include "platform/machine/HexText.h"
 
 namespace machine {
 

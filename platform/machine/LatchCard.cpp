@@ -1,6 +1,6 @@
-#include "LatchCard.h"
+#include "platform/machine/LatchCard.h"
 
-#include "HexText.h"
+#include "platform/machine/HexText.h"
 
 namespace machine {
 

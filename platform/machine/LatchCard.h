@@ -2,7 +2,7 @@
 // tests set at port + 1. Reading the port itself gives the latch back.
 #pragma once
 
-#include "TunerCardDevice.h"
+#include "platform/machine/TunerCardDevice.h"
 
 namespace machine {
 

@@ -1,4 +1,4 @@
-#include "LineInSignal.h"
+#include "platform/machine/LineInSignal.h"
 
 #include <algorithm>
 #include <cmath>

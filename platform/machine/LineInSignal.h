@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TunerCardDevice.h"
+#include "platform/machine/TunerCardDevice.h"
 #include "platform/dos/LineInWire.h"
 
 namespace machine {

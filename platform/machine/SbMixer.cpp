@@ -1,4 +1,4 @@
-#include "SbMixer.h"
+#include "platform/machine/SbMixer.h"
 
 namespace machine {
 

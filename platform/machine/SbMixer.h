@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "PortBus.h"
+#include "platform/machine/PortBus.h"
 
 namespace machine {
 

@@ -1,4 +1,4 @@
-#include "TracingPortBus.h"
+#include "platform/machine/TracingPortBus.h"
 
 namespace machine {
 

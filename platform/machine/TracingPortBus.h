@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "PortBus.h"
+#include "platform/machine/PortBus.h"
 
 namespace machine {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "PortBus.h"
+#include "platform/machine/PortBus.h"
 
 namespace machine {
 

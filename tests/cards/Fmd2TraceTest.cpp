@@ -1,6 +1,6 @@
 // SF16-FMD2: the tune word, mute through mixer register 0x48, and the hardware seek against the
 // emulated band, through the real driver.
-#include "CardFixture.h"
+#include "tests/cards/CardFixture.h"
 
 #include "core/CardFmd2.h"
 #include "core/TunerControl.h"

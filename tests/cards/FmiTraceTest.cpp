@@ -1,6 +1,6 @@
 // SF16-FMP/FMI: the tune's exact port trace through the driver, the signal test, mute, and the
 // cases without a card or a driver.
-#include "CardFixture.h"
+#include "tests/cards/CardFixture.h"
 
 #include "core/TunerControl.h"
 

@@ -1,6 +1,6 @@
 // SF16-FMR: frames, the settle wait, the station test with the IF counter, and the volume chip,
 // through the real driver.
-#include "CardFixture.h"
+#include "tests/cards/CardFixture.h"
 
 #include "core/CardFmr.h"
 #include "core/TunerControl.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "BrenloProcess.h"
+#include "tests/support/BrenloProcess.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "BrenloProcess.h"
-#include "SeqPacketClient.h"
+#include "tests/support/BrenloProcess.h"
+#include "tests/support/SeqPacketClient.h"
 #include "platform/dos/TuneWire.h"
 
 using testsupport::BrenloProcess;

@@ -2,7 +2,7 @@
 // (HostDos) gives the system's return codes over the real host and driver.
 #include <gtest/gtest.h>
 
-#include "HostDos.h"
+#include "tests/support/HostDos.h"
 #include "platform/dos/TuneWire.h"
 
 namespace {

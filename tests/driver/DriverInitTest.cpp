@@ -1,7 +1,7 @@
 // The driver frame: device header, INIT with the boot line and boot messages, the command table.
 #include <gtest/gtest.h>
 
-#include "DriverFixture.h"
+#include "tests/driver/DriverFixture.h"
 #include "platform/devhost/RequestPacket.h"
 
 using namespace brenlo;

@@ -1,6 +1,6 @@
 // The command strings of the waveaudio device without a capture source: answers, error codes,
 // system values and notifications of commands that finish at once.
-#include "MmFixture.h"
+#include "tests/mm/MmFixture.h"
 
 #include <fstream>
 

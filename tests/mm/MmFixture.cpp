@@ -1,4 +1,4 @@
-#include "MmFixture.h"
+#include "tests/mm/MmFixture.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Recordings through the command strings from the emulated PC's line-in of a real BRENLO, tuned and
 // muted by the tuner core: what the WAV files hold, how recordings end, faults and saving.
-#include "MmFixture.h"
+#include "tests/mm/MmFixture.h"
 
 #include <sndfile.h>
 #include <sys/resource.h>
@@ -10,8 +10,8 @@
 #include <csignal>
 #include <thread>
 
-#include "BrenloProcess.h"
-#include "SeqPacketClient.h"
+#include "tests/support/BrenloProcess.h"
+#include "tests/support/SeqPacketClient.h"
 #include "core/CardFmr.h"
 #include "core/TunerControl.h"
 #include "core/TunerDevice.h"

@@ -16,7 +16,7 @@
 #include <map>
 #include <sndfile.h>
 
-#include "BrenloProcess.h"
+#include "tests/support/BrenloProcess.h"
 #include "core/TunerControl.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"

@@ -1,4 +1,4 @@
-#include "BrenloProcess.h"
+#include "tests/support/BrenloProcess.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SeqPacketClient.h"
+#include "tests/support/SeqPacketClient.h"
 #include "platform/devhost/StateText.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "HostDos.h"
+#include "tests/support/HostDos.h"
 
 #include <algorithm>
 #include <chrono>

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <string>
 
-#include "BrenloDriver.h"
+#include "driver/BrenloDriver.h"
 #include "platform/devhost/CallerMemory.h"
 #include "platform/devhost/DeviceHost.h"
 #include "platform/dos/DosCalls.h"

@@ -1,4 +1,4 @@
-#include "SeqPacketClient.h"
+#include "tests/support/SeqPacketClient.h"
 
 #include <cerrno>
 #include <cstring>

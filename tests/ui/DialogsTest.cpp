@@ -1,8 +1,8 @@
 #include "tests/support/UiTestSupport.h"
 
-#include "QostLangRes.h"
-#include "ZVAbout.h"
-#include "ZVStName.h"
+#include "ui/QostLangRes.h"
+#include "ui/ZVAbout.h"
+#include "ui/ZVStName.h"
 #include "core/TunerGlobals.h"
 #include "platform/classlib/Help.h"
 

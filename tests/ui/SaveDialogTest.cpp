@@ -1,8 +1,8 @@
 #include "tests/support/UiTestSupport.h"
 
-#include "QostLangRes.h"
+#include "ui/QostLangRes.h"
 #include "core/TunerGlobals.h"
-#include "mldialog.h"
+#include "ui/mldialog.h"
 #include "platform/classlib/Buttons.h"
 #include "platform/classlib/Edit.h"
 #include "platform/classlib/FileControls.h"

@@ -1,4 +1,4 @@
-#include "GlyphBtn.h"
+#include "ui/GlyphBtn.h"
 #include "tests/support/UiTestSupport.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Form.h"

@@ -1,4 +1,4 @@
-#include "Seven.h"
+#include "ui/Seven.h"
 #include "tests/support/UiTestSupport.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "Fmd2Card.h"
+#include "platform/machine/cards/Fmd2Card.h"
 
-#include "CardText.h"
+#include "platform/machine/cards/CardText.h"
 
 namespace machine {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "RadioBand.h"
+#include "platform/machine/cards/RadioBand.h"
 #include "platform/machine/SbMixer.h"
 #include "platform/machine/TunerCardDevice.h"
 

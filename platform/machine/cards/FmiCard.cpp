@@ -1,6 +1,6 @@
-#include "FmiCard.h"
+#include "platform/machine/cards/FmiCard.h"
 
-#include "CardText.h"
+#include "platform/machine/cards/CardText.h"
 
 namespace machine {
 

@@ -1,8 +1,8 @@
-#include "FmrCard.h"
+#include "platform/machine/cards/FmrCard.h"
 
 #include <algorithm>
 
-#include "CardText.h"
+#include "platform/machine/cards/CardText.h"
 
 namespace machine {
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "RadioBand.h"
+#include "platform/machine/cards/RadioBand.h"
 #include "platform/machine/TunerCardDevice.h"
 
 namespace machine {

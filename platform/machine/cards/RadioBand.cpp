@@ -1,4 +1,4 @@
-#include "RadioBand.h"
+#include "platform/machine/cards/RadioBand.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -16,9 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tests/support/BrenloProcess.h"
 #include "platform/mm/Mci.h"
 #include "platform/mm/WaveRecording.h"
+#include "tests/support/BrenloProcess.h"
 
 namespace {
 

@@ -21,8 +21,8 @@ namespace brenlo {
 inline constexpr std::string_view InstallBanner =
     "\r\nZelvanorSysDrv v1.0 beta A Installed.\r\n"
     "TUNE$ tuner and mixer port access, IOCtl category 92h.\r\n";
-inline constexpr std::string_view PortMessageTemplate = "\r\nSB port: %%%%h, FM port: %%%%h \r\n\r\n";
-inline constexpr std::string_view DigitTable = "0123456789ABCDEF";
+inline constexpr std::string_view kPortMessageTemplate = "\r\nSB port: %%%%h, FM port: %%%%h \r\n\r\n";
+inline constexpr std::string_view kDigitTable = "0123456789ABCDEF";
 
 // The value of one boot-line character as a hexadecimal digit, in 16 bits and without validation.
 std::uint16_t HexDigitValue(std::uint8_t character);
@@ -35,8 +35,8 @@ class BrenloDriver final : public devhost::DeviceDriver {
     void DriverStrategy(std::span<std::uint8_t> packet) override;
     void describe(std::map<std::string, std::string>& state) const override;
 
-    const DriverState& state() const { return state_; }
-    devhost::FarPtr devHlpEntry() const { return DevHlpEntry; }
+    const DriverState& state() const { return m_state; }
+    devhost::FarPtr devHlpEntry() const { return m_devHlpEntry; }
     std::string_view portMessage() const { return {PortMessage.data(), PortMessage.size()}; }
 
     // What INIT answers as the ends of code and data: everything stays resident.
@@ -65,13 +65,13 @@ class BrenloDriver final : public devhost::DeviceDriver {
                       devhost::DevHlp::Access access) const;
     void storeWord(devhost::FarPtr address, std::uint16_t value);
 
-    machine::PortBus& ports_;
-    devhost::MessageOutput& messages_;
-    devhost::DevHlp& devHlp_;
+    machine::PortBus& m_ports;
+    devhost::MessageOutput& m_messages;
+    devhost::DevHlp& m_devHlp;
 
-    devhost::FarPtr DevHlpEntry = 0;
-    std::array<char, PortMessageTemplate.size()> PortMessage{};
-    DriverState state_;
+    devhost::FarPtr m_devHlpEntry = 0;
+    std::array<char, kPortMessageTemplate.size()> PortMessage{};
+    DriverState m_state;
 };
 
 } // namespace brenlo

@@ -39,13 +39,13 @@ static_assert(std::size(kNeeds) == TUNER_READ_PORT - TUNER_WRITE_PORT + 1);
 
 bool BrenloDriver::packetUsable(devhost::FarPtr address, std::uint16_t length, std::uint16_t needed,
                                 Access access) const {
-    return address != 0 && length >= needed && DevHlpEntry != 0 &&
-           devHlp_.VerifyAccess(address, needed, access);
+    return address != 0 && length >= needed && m_devHlpEntry != 0 &&
+           m_devHlp.VerifyAccess(address, needed, access);
 }
 
 void BrenloDriver::storeWord(devhost::FarPtr address, std::uint16_t value) {
-    devHlp_.storeByte(address, static_cast<std::uint8_t>(value & 0xFF));
-    devHlp_.storeByte(devhost::farAdd(address, 1), static_cast<std::uint8_t>(value >> 8));
+    m_devHlp.storeByte(address, static_cast<std::uint8_t>(value & 0xFF));
+    m_devHlp.storeByte(devhost::farAdd(address, 1), static_cast<std::uint8_t>(value >> 8));
 }
 
 std::uint16_t BrenloDriver::CmdGenericIoctl(std::span<std::uint8_t> packet) {
@@ -62,7 +62,7 @@ std::uint16_t BrenloDriver::CmdGenericIoctl(std::span<std::uint8_t> packet) {
         !packetUsable(param, packet::getWord(packet, packet::kIoctlParamLength), needs.param, Access::Read)) {
         return packet::kStatusInvalidParameter;
     }
-    const std::uint8_t byte0 = needs.param != 0 ? devHlp_.fetchByte(param) : 0;
+    const std::uint8_t byte0 = needs.param != 0 ? m_devHlp.fetchByte(param) : 0;
     if (function == MUTE_FLAG && byte0 == MUTE_FLAG_QUERY) {
         needs.data = 2;
     }
@@ -71,58 +71,58 @@ std::uint16_t BrenloDriver::CmdGenericIoctl(std::span<std::uint8_t> packet) {
         return packet::kStatusInvalidParameter;
     }
 
-    const auto mixerIndex = static_cast<std::uint16_t>(state_.SbPort + 4);
-    const auto mixerData = static_cast<std::uint16_t>(state_.SbPort + 5);
+    const auto mixerIndex = static_cast<std::uint16_t>(m_state.SbPort + 4);
+    const auto mixerData = static_cast<std::uint16_t>(m_state.SbPort + 5);
     auto paramWord = [&] {
-        return static_cast<std::uint16_t>(byte0 | (devHlp_.fetchByte(devhost::farAdd(param, 1)) << 8));
+        return static_cast<std::uint16_t>(byte0 | (m_devHlp.fetchByte(devhost::farAdd(param, 1)) << 8));
     };
 
     switch (function) {
     case TUNER_WRITE_PORT:
-        ports_.out(state_.TunerPort, byte0);
+        m_ports.out(m_state.TunerPort, byte0);
         storeWord(data, byte0);
         break;
     case TUNER_READ_STATUS:
-        storeWord(data, ports_.in(static_cast<std::uint16_t>(state_.TunerPort + 1)));
+        storeWord(data, m_ports.in(static_cast<std::uint16_t>(m_state.TunerPort + 1)));
         break;
     case SB_MIXER_WRITE: {
-        const std::uint8_t value = devHlp_.fetchByte(devhost::farAdd(param, 2));
-        ports_.out(mixerIndex, byte0);
-        ports_.out(mixerData, value);
+        const std::uint8_t value = m_devHlp.fetchByte(devhost::farAdd(param, 2));
+        m_ports.out(mixerIndex, byte0);
+        m_ports.out(mixerData, value);
         storeWord(data, value);
         break;
     }
     case SB_MIXER_READ:
-        ports_.out(mixerIndex, byte0);
-        storeWord(data, ports_.in(mixerData));
+        m_ports.out(mixerIndex, byte0);
+        storeWord(data, m_ports.in(mixerData));
         break;
     case GET_SB_PORT:
-        storeWord(data, state_.SbPort);
+        storeWord(data, m_state.SbPort);
         break;
     case GET_TUNER_PORT:
-        storeWord(data, state_.TunerPort);
+        storeWord(data, m_state.TunerPort);
         break;
     case SET_SB_PORT:
-        state_.SbPort = paramWord();
+        m_state.SbPort = paramWord();
         break;
     case SET_TUNER_PORT:
-        state_.TunerPort = paramWord();
+        m_state.TunerPort = paramWord();
         break;
     case RESET_SB_PORT:
-        state_.SbPort = state_.DefaultSbPort;
-        storeWord(data, state_.SbPort);
+        m_state.SbPort = m_state.DefaultSbPort;
+        storeWord(data, m_state.SbPort);
         break;
     case RESET_TUNER_PORT:
-        state_.TunerPort = state_.DefaultTunerPort;
-        storeWord(data, state_.TunerPort);
+        m_state.TunerPort = m_state.DefaultTunerPort;
+        storeWord(data, m_state.TunerPort);
         break;
     case MUTE_FLAG:
         if (byte0 == MUTE_FLAG_SET) {
-            state_.MuteFlag = 1;
+            m_state.MuteFlag = 1;
         } else if (byte0 == MUTE_FLAG_CLEAR) {
-            state_.MuteFlag = 0;
+            m_state.MuteFlag = 0;
         } else if (byte0 == MUTE_FLAG_QUERY) {
-            storeWord(data, state_.MuteFlag);
+            storeWord(data, m_state.MuteFlag);
         }
         break;
     case REC_MIC_OFF:
@@ -132,7 +132,7 @@ std::uint16_t BrenloDriver::CmdGenericIoctl(std::span<std::uint8_t> packet) {
         micRestore();
         break;
     case TUNER_READ_PORT:
-        storeWord(data, ports_.in(state_.TunerPort));
+        storeWord(data, m_ports.in(m_state.TunerPort));
         break;
     }
     return packet::kStatusDone;
@@ -140,27 +140,27 @@ std::uint16_t BrenloDriver::CmdGenericIoctl(std::span<std::uint8_t> packet) {
 
 // For each recording input register: save it, then write it back without the microphone bit.
 void BrenloDriver::micOff() {
-    const auto mixerIndex = static_cast<std::uint16_t>(state_.SbPort + 4);
-    const auto mixerData = static_cast<std::uint16_t>(state_.SbPort + 5);
-    for (auto [reg, saved] : {std::pair{kMixerInputLeft, &state_.SavedInputLeft},
-                              std::pair{kMixerInputRight, &state_.SavedInputRight}}) {
-        ports_.out(mixerIndex, reg);
-        *saved = ports_.in(mixerData);
-        ports_.out(mixerIndex, reg);
-        ports_.out(mixerData, static_cast<std::uint8_t>(*saved & ~kMixerMicrophoneBit));
+    const auto mixerIndex = static_cast<std::uint16_t>(m_state.SbPort + 4);
+    const auto mixerData = static_cast<std::uint16_t>(m_state.SbPort + 5);
+    for (auto [reg, saved] : {std::pair{kMixerInputLeft, &m_state.SavedInputLeft},
+                              std::pair{kMixerInputRight, &m_state.SavedInputRight}}) {
+        m_ports.out(mixerIndex, reg);
+        *saved = m_ports.in(mixerData);
+        m_ports.out(mixerIndex, reg);
+        m_ports.out(mixerData, static_cast<std::uint8_t>(*saved & ~kMixerMicrophoneBit));
     }
 }
 
 // Sets the microphone bit again where it was set when saved; never clears a bit.
 void BrenloDriver::micRestore() {
-    const auto mixerIndex = static_cast<std::uint16_t>(state_.SbPort + 4);
-    const auto mixerData = static_cast<std::uint16_t>(state_.SbPort + 5);
-    for (auto [reg, saved] : {std::pair{kMixerInputLeft, state_.SavedInputLeft},
-                              std::pair{kMixerInputRight, state_.SavedInputRight}}) {
-        ports_.out(mixerIndex, reg);
-        const std::uint8_t current = ports_.in(mixerData);
-        ports_.out(mixerIndex, reg);
-        ports_.out(mixerData, static_cast<std::uint8_t>(current | (saved & kMixerMicrophoneBit)));
+    const auto mixerIndex = static_cast<std::uint16_t>(m_state.SbPort + 4);
+    const auto mixerData = static_cast<std::uint16_t>(m_state.SbPort + 5);
+    for (auto [reg, saved] : {std::pair{kMixerInputLeft, m_state.SavedInputLeft},
+                              std::pair{kMixerInputRight, m_state.SavedInputRight}}) {
+        m_ports.out(mixerIndex, reg);
+        const std::uint8_t current = m_ports.in(mixerData);
+        m_ports.out(mixerIndex, reg);
+        m_ports.out(mixerData, static_cast<std::uint8_t>(current | (saved & kMixerMicrophoneBit)));
     }
 }
 

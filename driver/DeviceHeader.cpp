@@ -15,7 +15,7 @@ void putLong(std::array<std::uint8_t, kDeviceHeaderBytes>& header, std::size_t a
 
 } // namespace
 
-std::array<std::uint8_t, kDeviceHeaderBytes> DeviceHeader() {
+std::array<std::uint8_t, kDeviceHeaderBytes> deviceHeader() {
     std::array<std::uint8_t, kDeviceHeaderBytes> header{};
     putLong(header, 0x00, kLastHeader);
     putWord(header, 0x04, kDeviceAttributes);

@@ -17,6 +17,6 @@ inline constexpr char kDeviceName[8] = {'T', 'U', 'N', 'E', '$', ' ', ' ', ' '};
 // DriverStrategy is the first routine of the code segment.
 inline constexpr std::uint16_t kStrategyOffset = 0x0000;
 
-std::array<std::uint8_t, kDeviceHeaderBytes> DeviceHeader();
+std::array<std::uint8_t, kDeviceHeaderBytes> deviceHeader();
 
 } // namespace brenlo

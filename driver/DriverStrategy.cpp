@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include "driver/BrenloDriver.h"
-#include "platform/machine/HexText.h"
 #include "platform/devhost/RequestPacket.h"
+#include "platform/machine/HexText.h"
 
 namespace brenlo {
 
@@ -10,8 +10,8 @@ namespace packet = devhost::packet;
 
 // The data segment: header, DevHlp entry, banner, port message, digit table, command table, state.
 const std::uint16_t BrenloDriver::kDataEnd =
-    static_cast<std::uint16_t>(kDeviceHeaderBytes + 4 + InstallBanner.size() + PortMessageTemplate.size() +
-                               DigitTable.size() + 32 * 2 + 7 * 2);
+    static_cast<std::uint16_t>(kDeviceHeaderBytes + 4 + InstallBanner.size() + kPortMessageTemplate.size() +
+                               kDigitTable.size() + 32 * 2 + 7 * 2);
 
 const std::array<BrenloDriver::Handler, 32> BrenloDriver::CommandTable = [] {
     std::array<Handler, 32> table{};
@@ -28,8 +28,8 @@ const std::array<BrenloDriver::Handler, 32> BrenloDriver::CommandTable = [] {
 }();
 
 BrenloDriver::BrenloDriver(machine::PortBus& ports, devhost::MessageOutput& messages, devhost::DevHlp& devHlp)
-    : ports_(ports), messages_(messages), devHlp_(devHlp) {
-    std::copy(PortMessageTemplate.begin(), PortMessageTemplate.end(), PortMessage.begin());
+    : m_ports(ports), m_messages(messages), m_devHlp(devHlp) {
+    std::copy(kPortMessageTemplate.begin(), kPortMessageTemplate.end(), PortMessage.begin());
 }
 
 void BrenloDriver::DriverStrategy(std::span<std::uint8_t> packet) {
@@ -67,13 +67,13 @@ std::uint16_t BrenloDriver::CmdUnknown(std::span<std::uint8_t>) {
 }
 
 void BrenloDriver::describe(std::map<std::string, std::string>& state) const {
-    state["driver.SbPort"] = machine::hexWord(state_.SbPort);
-    state["driver.TunerPort"] = machine::hexWord(state_.TunerPort);
-    state["driver.DefaultSbPort"] = machine::hexWord(state_.DefaultSbPort);
-    state["driver.DefaultTunerPort"] = machine::hexWord(state_.DefaultTunerPort);
-    state["driver.MuteFlag"] = machine::hexWord(state_.MuteFlag);
-    state["driver.SavedInputLeft"] = machine::hexWord(state_.SavedInputLeft);
-    state["driver.SavedInputRight"] = machine::hexWord(state_.SavedInputRight);
+    state["driver.SbPort"] = machine::hexWord(m_state.SbPort);
+    state["driver.TunerPort"] = machine::hexWord(m_state.TunerPort);
+    state["driver.DefaultSbPort"] = machine::hexWord(m_state.DefaultSbPort);
+    state["driver.DefaultTunerPort"] = machine::hexWord(m_state.DefaultTunerPort);
+    state["driver.MuteFlag"] = machine::hexWord(m_state.MuteFlag);
+    state["driver.SavedInputLeft"] = machine::hexWord(m_state.SavedInputLeft);
+    state["driver.SavedInputRight"] = machine::hexWord(m_state.SavedInputRight);
 }
 
 } // namespace brenlo

@@ -3,9 +3,9 @@
 namespace devhost {
 
 FarPtr CallerMemory::map(std::span<const std::uint8_t> bytes, bool writable) {
-    const std::uint16_t selector = nextSelector_;
-    nextSelector_ = static_cast<std::uint16_t>(nextSelector_ + kSelectorStep);
-    segments_[selector] = Segment{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), writable};
+    const std::uint16_t selector = m_nextSelector;
+    m_nextSelector = static_cast<std::uint16_t>(m_nextSelector + kSelectorStep);
+    m_segments[selector] = Segment{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), writable};
     return makeFar(selector, 0);
 }
 
@@ -15,13 +15,13 @@ std::vector<std::uint8_t> CallerMemory::contents(FarPtr address) const {
 }
 
 void CallerMemory::unmapAll() {
-    segments_.clear();
-    nextSelector_ = kFirstSelector;
+    m_segments.clear();
+    m_nextSelector = kFirstSelector;
 }
 
 const CallerMemory::Segment* CallerMemory::segmentOf(FarPtr address) const {
-    const auto it = segments_.find(selectorOf(address));
-    return it != segments_.end() ? &it->second : nullptr;
+    const auto it = m_segments.find(selectorOf(address));
+    return it != m_segments.end() ? &it->second : nullptr;
 }
 
 bool CallerMemory::VerifyAccess(FarPtr address, std::uint16_t length, Access access) const {
@@ -44,8 +44,8 @@ std::uint8_t CallerMemory::fetchByte(FarPtr address) const {
 }
 
 void CallerMemory::storeByte(FarPtr address, std::uint8_t value) {
-    const auto it = segments_.find(selectorOf(address));
-    if (it == segments_.end() || !it->second.writable || offsetOf(address) >= it->second.bytes.size()) {
+    const auto it = m_segments.find(selectorOf(address));
+    if (it == m_segments.end() || !it->second.writable || offsetOf(address) >= it->second.bytes.size()) {
         return;
     }
     it->second.bytes[offsetOf(address)] = value;

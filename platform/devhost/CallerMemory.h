@@ -34,8 +34,8 @@ class CallerMemory : public DevHlp {
     static constexpr std::uint16_t kFirstSelector = 0x000F;
     static constexpr std::uint16_t kSelectorStep = 0x0008;
 
-    std::map<std::uint16_t, Segment> segments_;
-    std::uint16_t nextSelector_ = kFirstSelector;
+    std::map<std::uint16_t, Segment> m_segments;
+    std::uint16_t m_nextSelector = kFirstSelector;
 };
 
 } // namespace devhost

@@ -19,27 +19,27 @@ std::uint16_t DeviceHost::boot(std::string_view initText) {
     text.push_back(0);
     auto bytes = newPacket(packet::kCmdInit, packet::kInitBytes);
     packet::putFar(bytes, packet::kInitDevHlp, kDevHlpEntry);
-    packet::putFar(bytes, packet::kInitArguments, memory_.map(text, false));
-    driver_.DriverStrategy(bytes);
-    memory_.unmapAll();
-    codeEnd_ = packet::getWord(bytes, packet::kInitCodeEnd);
-    dataEnd_ = packet::getWord(bytes, packet::kInitDataEnd);
+    packet::putFar(bytes, packet::kInitArguments, m_memory.map(text, false));
+    m_driver.DriverStrategy(bytes);
+    m_memory.unmapAll();
+    m_codeEnd = packet::getWord(bytes, packet::kInitCodeEnd);
+    m_dataEnd = packet::getWord(bytes, packet::kInitDataEnd);
     return packet::getWord(bytes, packet::kStatus);
 }
 
 std::uint16_t DeviceHost::runCommand(std::uint8_t command) {
     auto bytes = newPacket(command, packet::kHeaderBytes);
-    driver_.DriverStrategy(bytes);
+    m_driver.DriverStrategy(bytes);
     return packet::getWord(bytes, packet::kStatus);
 }
 
 void DeviceHost::open(int connection) {
-    open_.insert(connection);
+    m_open.insert(connection);
     runCommand(packet::kCmdOpen);
 }
 
 void DeviceHost::close(int connection) {
-    if (open_.erase(connection) == 1) {
+    if (m_open.erase(connection) == 1) {
         runCommand(packet::kCmdClose);
     }
 }
@@ -61,20 +61,20 @@ tunewire::Answer DeviceHost::ioctl(int connection, const tunewire::Request& requ
     bytes[packet::kIoctlCategory] = request.category;
     bytes[packet::kIoctlFunction] = request.function;
     // An absent packet is the null address; a present one is a segment of exactly the bytes supplied.
-    const FarPtr param = request.paramPresent ? memory_.map(request.param) : 0;
-    const FarPtr data = request.dataPresent ? memory_.map(request.data) : 0;
+    const FarPtr param = request.paramPresent ? m_memory.map(request.param) : 0;
+    const FarPtr data = request.dataPresent ? m_memory.map(request.data) : 0;
     packet::putFar(bytes, packet::kIoctlParam, param);
     packet::putFar(bytes, packet::kIoctlData, data);
     packet::putWord(bytes, packet::kIoctlSysFile, static_cast<std::uint16_t>(connection));
     packet::putWord(bytes, packet::kIoctlParamLength, request.paramLength);
     packet::putWord(bytes, packet::kIoctlDataLength, request.dataLength);
 
-    driver_.DriverStrategy(bytes);
+    m_driver.DriverStrategy(bytes);
 
     tunewire::Answer answer;
     answer.status = packet::getWord(bytes, packet::kStatus);
-    answer.data = request.dataPresent ? memory_.contents(data) : std::vector<std::uint8_t>{};
-    memory_.unmapAll();
+    answer.data = request.dataPresent ? m_memory.contents(data) : std::vector<std::uint8_t>{};
+    m_memory.unmapAll();
     return answer;
 }
 

@@ -20,7 +20,7 @@ namespace devhost {
 class DeviceHost {
   public:
     // The driver must reach caller memory through the same memory.
-    DeviceHost(DeviceDriver& driver, CallerMemory& memory) : driver_(driver), memory_(memory) {}
+    DeviceHost(DeviceDriver& driver, CallerMemory& memory) : m_driver(driver), m_memory(memory) {}
 
     // INIT with the argument text of the boot line; returns the status word.
     std::uint16_t boot(std::string_view initText);
@@ -29,7 +29,7 @@ class DeviceHost {
 
     void open(int connection);
     void close(int connection);
-    bool isOpen(int connection) const { return open_.contains(connection); }
+    bool isOpen(int connection) const { return m_open.contains(connection); }
 
     // The answer message, or nothing when the message is malformed or the connection is not open:
     // the caller then ends that connection. A malformed message never reaches the driver.
@@ -40,18 +40,18 @@ class DeviceHost {
     void shutdown() { runCommand(packet::kCmdShutdown); }
 
     // What INIT answered: the ends of the driver's code and data.
-    std::uint16_t codeEnd() const { return codeEnd_; }
-    std::uint16_t dataEnd() const { return dataEnd_; }
+    std::uint16_t codeEnd() const { return m_codeEnd; }
+    std::uint16_t dataEnd() const { return m_dataEnd; }
 
     // The address INIT receives as the DevHlp entry point.
     static constexpr FarPtr kDevHlpEntry = makeFar(0x0100, 0x0000);
 
   private:
-    DeviceDriver& driver_;
-    CallerMemory& memory_;
-    std::set<int> open_;
-    std::uint16_t codeEnd_ = 0;
-    std::uint16_t dataEnd_ = 0;
+    DeviceDriver& m_driver;
+    CallerMemory& m_memory;
+    std::set<int> m_open;
+    std::uint16_t m_codeEnd = 0;
+    std::uint16_t m_dataEnd = 0;
 };
 
 } // namespace devhost

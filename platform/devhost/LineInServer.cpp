@@ -81,34 +81,35 @@ bool stream(Client& client, const machine::LineInInputs& inputs, std::vector<std
 
 } // namespace
 
-LineInServer::LineInServer(const std::string& path, Inputs inputs) : path_(path), inputs_(std::move(inputs)) {
-    listenFd_ = listenSeqPacket(path, error_);
-    if (listenFd_ < 0) {
+LineInServer::LineInServer(const std::string& path, Inputs inputs)
+    : m_path(path), m_inputs(std::move(inputs)) {
+    m_listenFd = listenSeqPacket(path, m_error);
+    if (m_listenFd < 0) {
         return;
     }
-    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopFd_ < 0) {
-        error_ = std::string("cannot create eventfd: ") + std::strerror(errno);
-        ::unlink(path_.c_str());
-        ::close(listenFd_);
-        listenFd_ = -1;
+    m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_stopFd < 0) {
+        m_error = std::string("cannot create eventfd: ") + std::strerror(errno);
+        ::unlink(m_path.c_str());
+        ::close(m_listenFd);
+        m_listenFd = -1;
         return;
     }
-    thread_ = std::thread([this] { run(); });
+    m_thread = std::thread([this] { run(); });
 }
 
 LineInServer::~LineInServer() {
-    if (thread_.joinable()) {
+    if (m_thread.joinable()) {
         const std::uint64_t one = 1;
-        [[maybe_unused]] const auto written = ::write(stopFd_, &one, sizeof one);
-        thread_.join();
+        [[maybe_unused]] const auto written = ::write(m_stopFd, &one, sizeof one);
+        m_thread.join();
     }
-    if (listenFd_ >= 0) {
-        ::unlink(path_.c_str());
-        ::close(listenFd_);
+    if (m_listenFd >= 0) {
+        ::unlink(m_path.c_str());
+        ::close(m_listenFd);
     }
-    if (stopFd_ >= 0) {
-        ::close(stopFd_);
+    if (m_stopFd >= 0) {
+        ::close(m_stopFd);
     }
 }
 
@@ -116,7 +117,7 @@ void LineInServer::run() {
     std::vector<Client> clients;
     std::vector<std::uint8_t> buffer;
     for (;;) {
-        std::vector<pollfd> fds{{stopFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}};
+        std::vector<pollfd> fds{{m_stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
         for (const Client& client : clients) {
             fds.push_back({client.fd, POLLIN, 0});
         }
@@ -140,7 +141,7 @@ void LineInServer::run() {
             anyStreaming = anyStreaming || (keep[i] && clients[i].signal);
         }
         if (anyStreaming) {
-            const machine::LineInInputs inputs = inputs_();
+            const machine::LineInInputs inputs = m_inputs();
             for (std::size_t i = 0; i < clients.size(); ++i) {
                 if (keep[i] && clients[i].signal) {
                     keep[i] = stream(clients[i], inputs, buffer);
@@ -154,7 +155,7 @@ void LineInServer::run() {
             }
         }
         if ((fds[1].revents & POLLIN) != 0) {
-            const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0) {
                 if (clients.size() >= static_cast<std::size_t>(kMaxClients)) {
                     sendText(fd, "ERROR too many clients");

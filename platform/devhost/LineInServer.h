@@ -22,8 +22,8 @@ class LineInServer {
     LineInServer(const LineInServer&) = delete;
     LineInServer& operator=(const LineInServer&) = delete;
 
-    bool started() const { return listenFd_ >= 0; }
-    const std::string& error() const { return error_; }
+    bool started() const { return m_listenFd >= 0; }
+    const std::string& error() const { return m_error; }
 
     static constexpr int kMaxClients = 16;
     static constexpr int kTickMs = 10;
@@ -35,12 +35,12 @@ class LineInServer {
   private:
     void run();
 
-    std::string path_;
-    Inputs inputs_;
-    std::string error_;
-    int listenFd_ = -1;
-    int stopFd_ = -1;
-    std::thread thread_;
+    std::string m_path;
+    Inputs m_inputs;
+    std::string m_error;
+    int m_listenFd = -1;
+    int m_stopFd = -1;
+    std::thread m_thread;
 };
 
 } // namespace devhost

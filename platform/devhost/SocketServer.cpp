@@ -41,12 +41,12 @@ bool sendMessage(int fd, const void* bytes, std::size_t size) {
 
 SocketServer::SocketServer(DeviceHost& host, int deviceListener, int inspectListener,
                            std::function<std::string()> inspect)
-    : host_(host), deviceListener_(deviceListener), inspectListener_(inspectListener),
-      inspect_(std::move(inspect)) {}
+    : m_host(host), m_deviceListener(deviceListener), m_inspectListener(inspectListener),
+      m_inspect(std::move(inspect)) {}
 
 SocketServer::~SocketServer() {
-    while (!connections_.empty()) {
-        drop(connections_.size() - 1);
+    while (!m_connections.empty()) {
+        drop(m_connections.size() - 1);
     }
 }
 
@@ -57,14 +57,14 @@ void SocketServer::run(int stopFd) {
     for (;;) {
         if (changed) {
             polled.assign({{stopFd, POLLIN, 0},
-                           {hasRoom(false) ? deviceListener_ : -1, POLLIN, 0},
-                           {hasRoom(true) ? inspectListener_ : -1, POLLIN, 0}});
-            for (const Connection& connection : connections_) {
+                           {hasRoom(false) ? m_deviceListener : -1, POLLIN, 0},
+                           {hasRoom(true) ? m_inspectListener : -1, POLLIN, 0}});
+            for (const Connection& connection : m_connections) {
                 polled.push_back({connection.fd, POLLIN, 0});
             }
             changed = false;
         }
-        const int timeout = starved_ ? static_cast<int>(kStarvedRetry.count()) : -1;
+        const int timeout = m_starved ? static_cast<int>(kStarvedRetry.count()) : -1;
         const int ready = ::poll(polled.data(), polled.size(), timeout);
         if (ready < 0) {
             if (errno == EINTR) {
@@ -73,7 +73,7 @@ void SocketServer::run(int stopFd) {
             break;
         }
         if (ready == 0) { // the starved listeners' pause is over
-            starved_ = false;
+            m_starved = false;
             changed = true;
             continue;
         }
@@ -86,7 +86,7 @@ void SocketServer::run(int stopFd) {
                 continue;
             }
             const std::size_t index = i - kFirst;
-            const Connection connection = connections_[index];
+            const Connection connection = m_connections[index];
             const bool keep = (polled[i].revents & POLLIN) != 0 &&
                               (connection.inspect ? serveInspect(connection.fd) : serveDevice(connection.fd));
             if (!keep) {
@@ -95,23 +95,23 @@ void SocketServer::run(int stopFd) {
             }
         }
         if (polled[1].revents != 0) {
-            changed |= accept(deviceListener_, false);
+            changed |= accept(m_deviceListener, false);
         }
         if (polled[2].revents != 0) {
-            changed |= accept(inspectListener_, true);
+            changed |= accept(m_inspectListener, true);
         }
     }
-    while (!connections_.empty()) {
-        drop(connections_.size() - 1);
+    while (!m_connections.empty()) {
+        drop(m_connections.size() - 1);
     }
 }
 
 bool SocketServer::hasRoom(bool inspect) const {
-    if (starved_) {
+    if (m_starved) {
         return false;
     }
-    return inspect ? inspectCount_ < kMaxInspectConnections
-                   : connections_.size() - inspectCount_ < kMaxConnections;
+    return inspect ? m_inspectCount < kMaxInspectConnections
+                   : m_connections.size() - m_inspectCount < kMaxConnections;
 }
 
 bool SocketServer::accept(int listener, bool inspect) {
@@ -122,22 +122,22 @@ bool SocketServer::accept(int listener, bool inspect) {
     if (fd < 0) {
         // The waiting clients keep the listener readable: polling it now would only spin.
         if (errno == EMFILE || errno == ENFILE) {
-            if (!starvationReported_) {
+            if (!m_starvationReported) {
                 std::fprintf(stderr,
                              "BRENLO: cannot take a new connection (%s); new clients wait until one closes\n",
                              std::strerror(errno));
-                starvationReported_ = true;
+                m_starvationReported = true;
             }
-            starved_ = true;
+            m_starved = true;
             return true;
         }
         return false;
     }
-    connections_.push_back({fd, inspect});
+    m_connections.push_back({fd, inspect});
     if (inspect) {
-        ++inspectCount_;
+        ++m_inspectCount;
     } else {
-        host_.open(fd);
+        m_host.open(fd);
     }
     return true;
 }
@@ -148,7 +148,7 @@ bool SocketServer::serveDevice(int fd) {
     if (received < 0) {
         return false;
     }
-    const auto answer = host_.handleMessage(fd, {buffer.data(), static_cast<std::size_t>(received)});
+    const auto answer = m_host.handleMessage(fd, {buffer.data(), static_cast<std::size_t>(received)});
     return answer && sendMessage(fd, answer->data(), answer->size());
 }
 
@@ -156,7 +156,7 @@ bool SocketServer::serveInspect(int fd) {
     constexpr std::string_view kSnapshot = "snapshot";
     std::array<std::uint8_t, 64> buffer;
     const ssize_t received = receiveMessage(fd, buffer.data(), buffer.size() - 1);
-    if (received < 0 || !inspect_) {
+    if (received < 0 || !m_inspect) {
         return false;
     }
     const std::string_view request(reinterpret_cast<const char*>(buffer.data()),
@@ -164,20 +164,20 @@ bool SocketServer::serveInspect(int fd) {
     if (request != kSnapshot) {
         return false;
     }
-    const std::string text = inspect_();
+    const std::string text = m_inspect();
     return sendMessage(fd, text.data(), text.size());
 }
 
 void SocketServer::drop(std::size_t index) {
-    const Connection connection = connections_[index];
-    connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
+    const Connection connection = m_connections[index];
+    m_connections.erase(m_connections.begin() + static_cast<std::ptrdiff_t>(index));
     if (connection.inspect) {
-        --inspectCount_;
+        --m_inspectCount;
     } else {
-        host_.close(connection.fd);
+        m_host.close(connection.fd);
     }
     ::close(connection.fd);
-    starved_ = false; // a descriptor is free again
+    m_starved = false; // a descriptor is free again
 }
 
 } // namespace devhost

@@ -44,14 +44,14 @@ class SocketServer {
     bool serveInspect(int fd);
     void drop(std::size_t index);
 
-    DeviceHost& host_;
-    int deviceListener_;
-    int inspectListener_;
-    std::function<std::string()> inspect_;
-    std::vector<Connection> connections_;
-    std::size_t inspectCount_ = 0;
-    bool starved_ = false; // the last accept found no descriptor left
-    bool starvationReported_ = false;
+    DeviceHost& m_host;
+    int m_deviceListener;
+    int m_inspectListener;
+    std::function<std::string()> m_inspect;
+    std::vector<Connection> m_connections;
+    std::size_t m_inspectCount = 0;
+    bool m_starved = false; // the last accept found no descriptor left
+    bool m_starvationReported = false;
 };
 
 } // namespace devhost

@@ -65,17 +65,17 @@ APIRET openErrorFromErrno(int error) {
 // DosClose on one thread never pulls the descriptor from under a request on another.
 class Connection {
   public:
-    explicit Connection(int fd) : fd_(fd) {}
-    ~Connection() { ::close(fd_); }
+    explicit Connection(int fd) : m_fd(fd) {}
+    ~Connection() { ::close(m_fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     // One message each way; requests of two threads on one handle do not cross.
     std::optional<std::vector<std::uint8_t>> exchange(const std::vector<std::uint8_t>& request) {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(m_mutex);
         ssize_t sent = 0;
         do {
-            sent = ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL);
+            sent = ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL);
         } while (sent < 0 && errno == EINTR);
         if (sent != static_cast<ssize_t>(request.size())) {
             return std::nullopt;
@@ -83,7 +83,7 @@ class Connection {
         std::uint8_t buffer[tunewire::kMaxAnswerBytes + 1];
         ssize_t received = 0;
         do {
-            received = ::recv(fd_, buffer, sizeof buffer, MSG_TRUNC);
+            received = ::recv(m_fd, buffer, sizeof buffer, MSG_TRUNC);
         } while (received < 0 && errno == EINTR);
         if (received <= 0 || static_cast<std::size_t>(received) > tunewire::kMaxAnswerBytes) {
             return std::nullopt; // closed, failed or oversized
@@ -92,8 +92,8 @@ class Connection {
     }
 
   private:
-    int fd_;
-    std::mutex mutex_;
+    int m_fd;
+    std::mutex m_mutex;
 };
 
 class SystemDos final : public DosApi {
@@ -129,12 +129,12 @@ class SystemDos final : public DosApi {
         }
         auto connection = std::make_shared<Connection>(fd);
         {
-            const std::lock_guard lock(tableMutex_);
-            *handle = nextHandle_++;
-            if (nextHandle_ == 0) {
-                nextHandle_ = 1;
+            const std::lock_guard lock(m_tableMutex);
+            *handle = m_nextHandle++;
+            if (m_nextHandle == 0) {
+                m_nextHandle = 1;
             }
-            connections_.emplace(*handle, std::move(connection));
+            m_connections.emplace(*handle, std::move(connection));
         }
         if (action != nullptr) {
             *action = 1; // the device existed
@@ -151,13 +151,13 @@ class SystemDos final : public DosApi {
         }
         const IoctlArguments call{category,         function,   paramPacket,   paramLengthMax,
                                   paramLengthInOut, dataPacket, dataLengthMax, dataLengthInOut};
-        return ExchangeIoctl(
+        return exchangeIoctl(
             call, [&](const std::vector<std::uint8_t>& request) { return connection->exchange(request); });
     }
 
     APIRET DosClose(HFILE handle) override {
-        const std::lock_guard lock(tableMutex_);
-        return connections_.erase(handle) == 1 ? NO_ERROR : ERROR_INVALID_HANDLE;
+        const std::lock_guard lock(m_tableMutex);
+        return m_connections.erase(handle) == 1 ? NO_ERROR : ERROR_INVALID_HANDLE;
     }
 
     APIRET DosSleep(ULONG milliseconds) override {
@@ -167,14 +167,14 @@ class SystemDos final : public DosApi {
 
   private:
     std::shared_ptr<Connection> find(HFILE handle) {
-        const std::lock_guard lock(tableMutex_);
-        const auto it = connections_.find(handle);
-        return it != connections_.end() ? it->second : nullptr;
+        const std::lock_guard lock(m_tableMutex);
+        const auto it = m_connections.find(handle);
+        return it != m_connections.end() ? it->second : nullptr;
     }
 
-    std::mutex tableMutex_;
-    std::map<HFILE, std::shared_ptr<Connection>> connections_;
-    HFILE nextHandle_ = 1; // never reused, so a stale handle cannot reach a newer open
+    std::mutex m_tableMutex;
+    std::map<HFILE, std::shared_ptr<Connection>> m_connections;
+    HFILE m_nextHandle = 1; // never reused, so a stale handle cannot reach a newer open
 };
 
 std::atomic<DosApi*> installedDos{nullptr};

@@ -8,7 +8,7 @@ namespace dos {
 
 // Error codes below 0x13 follow the usual device error table (ERROR_WRITE_PROTECT 19 + code, so
 // 0x03 "unknown command" is ERROR_BAD_COMMAND).
-APIRET ReturnCodeFromStatus(std::uint16_t status) {
+APIRET returnCodeFromStatus(std::uint16_t status) {
     constexpr std::uint16_t kErrorBit = 0x8000;
     constexpr APIRET kFirstDeviceError = 19;
     if ((status & kErrorBit) == 0) {
@@ -24,7 +24,7 @@ APIRET ReturnCodeFromStatus(std::uint16_t status) {
     return 0xFF00u | code;
 }
 
-APIRET ExchangeIoctl(const IoctlArguments& call, const MessageExchange& exchange) {
+APIRET exchangeIoctl(const IoctlArguments& call, const MessageExchange& exchange) {
     const ULONG paramLength = call.paramLengthInOut != nullptr ? *call.paramLengthInOut : 0;
     const ULONG dataLength = call.dataLengthInOut != nullptr ? *call.dataLengthInOut : 0;
     const std::size_t paramSupplied = call.paramPacket != nullptr ? call.paramLengthMax : 0;
@@ -53,7 +53,7 @@ APIRET ExchangeIoctl(const IoctlArguments& call, const MessageExchange& exchange
         return ERROR_INVALID_HANDLE; // the device is gone or answered nonsense
     }
     std::copy(answer->data.begin(), answer->data.end(), dataBytes);
-    return ReturnCodeFromStatus(answer->status);
+    return returnCodeFromStatus(answer->status);
 }
 
 } // namespace dos

@@ -27,9 +27,9 @@ struct IoctlArguments {
 using MessageExchange =
     std::function<std::optional<std::vector<std::uint8_t>>(const std::vector<std::uint8_t>&)>;
 
-APIRET ExchangeIoctl(const IoctlArguments& call, const MessageExchange& exchange);
+APIRET exchangeIoctl(const IoctlArguments& call, const MessageExchange& exchange);
 
 // Device-driver status word -> the return code of DosDevIOCtl.
-APIRET ReturnCodeFromStatus(std::uint16_t status);
+APIRET returnCodeFromStatus(std::uint16_t status);
 
 } // namespace dos

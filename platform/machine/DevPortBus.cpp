@@ -8,19 +8,19 @@
 
 namespace machine {
 
-DevPortBus::DevPortBus(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
-    if (fd_ < 0) {
+DevPortBus::DevPortBus(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    if (m_fd < 0) {
         throw std::system_error(errno, std::generic_category(), "cannot open " + path);
     }
 }
 
 DevPortBus::~DevPortBus() {
-    ::close(fd_);
+    ::close(m_fd);
 }
 
 std::uint8_t DevPortBus::readPort(std::uint16_t port) {
     std::uint8_t value = 0xFF;
-    if (::pread(fd_, &value, 1, port) != 1) {
+    if (::pread(m_fd, &value, 1, port) != 1) {
         return 0xFF; // as an open bus reads
     }
     return value;
@@ -28,7 +28,7 @@ std::uint8_t DevPortBus::readPort(std::uint16_t port) {
 
 void DevPortBus::writePort(std::uint16_t port, std::uint8_t value) {
     // A failed write is lost, as on a bus where nothing answers.
-    [[maybe_unused]] const ssize_t written = ::pwrite(fd_, &value, 1, port);
+    [[maybe_unused]] const ssize_t written = ::pwrite(m_fd, &value, 1, port);
 }
 
 } // namespace machine

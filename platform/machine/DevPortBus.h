@@ -8,19 +8,19 @@
 namespace machine {
 
 class DevPortBus : public TracingPortBus {
-public:
+  public:
     // Throws std::system_error when the port device cannot be opened.
     explicit DevPortBus(const std::string& path = "/dev/port");
     ~DevPortBus() override;
     DevPortBus(const DevPortBus&) = delete;
     DevPortBus& operator=(const DevPortBus&) = delete;
 
-protected:
+  protected:
     std::uint8_t readPort(std::uint16_t port) override;
     void writePort(std::uint16_t port, std::uint8_t value) override;
 
-private:
-    int fd_;
+  private:
+    int m_fd;
 };
 
 } // namespace machine

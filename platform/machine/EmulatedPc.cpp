@@ -6,18 +6,18 @@
 namespace machine {
 
 EmulatedPc::EmulatedPc(std::unique_ptr<TunerCardDevice> card)
-    : card_(card ? std::move(card) : std::make_unique<LatchCard>(kTunerPort)) {
-    card_->connectMixer(mixer_);
+    : m_card(card ? std::move(card) : std::make_unique<LatchCard>(kTunerPort)) {
+    m_card->connectMixer(m_mixer);
 }
 
 std::uint8_t EmulatedPc::mixerRegister(std::uint8_t reg) const {
     const auto lock = lockBus();
-    return mixer_.reg(reg);
+    return m_mixer.reg(reg);
 }
 
 void EmulatedPc::setMixerRegister(std::uint8_t reg, std::uint8_t value) {
     const auto lock = lockBus();
-    mixer_.setReg(reg, value);
+    m_mixer.setReg(reg, value);
 }
 
 std::map<std::string, std::string> EmulatedPc::snapshot() const {
@@ -25,25 +25,25 @@ std::map<std::string, std::string> EmulatedPc::snapshot() const {
     std::map<std::string, std::string> state;
     for (unsigned reg = 0; reg < 256; ++reg) {
         state["mixer." + hexByte(static_cast<std::uint8_t>(reg))] =
-            hexByte(mixer_.reg(static_cast<std::uint8_t>(reg)));
+            hexByte(m_mixer.reg(static_cast<std::uint8_t>(reg)));
     }
-    state["mixer.index"] = hexByte(mixer_.index());
-    card_->describe(state);
+    state["mixer.index"] = hexByte(m_mixer.index());
+    m_card->describe(state);
     return state;
 }
 
 LineInInputs EmulatedPc::lineInInputs() const {
     const auto lock = lockBus();
-    return {card_->sound(), (mixer_.reg(SbMixer::kInputLeft) & SbMixer::kMicInputBit) != 0,
-            (mixer_.reg(SbMixer::kInputRight) & SbMixer::kMicInputBit) != 0};
+    return {m_card->sound(), (m_mixer.reg(SbMixer::kInputLeft) & SbMixer::kMicInputBit) != 0,
+            (m_mixer.reg(SbMixer::kInputRight) & SbMixer::kMicInputBit) != 0};
 }
 
 IsaDevice* EmulatedPc::deviceAt(std::uint16_t port) {
-    if (mixer_.claims(port)) {
-        return &mixer_;
+    if (m_mixer.claims(port)) {
+        return &m_mixer;
     }
-    if (card_->claims(port)) {
-        return card_.get();
+    if (m_card->claims(port)) {
+        return m_card.get();
     }
     return nullptr;
 }

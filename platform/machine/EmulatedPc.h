@@ -27,8 +27,8 @@ class EmulatedPc : public TracingPortBus {
     void setMixerRegister(std::uint8_t reg, std::uint8_t value);
 
     // The card itself; read it from the serving thread or while no request runs, else use snapshot().
-    TunerCardDevice& card() { return *card_; }
-    const TunerCardDevice& card() const { return *card_; }
+    TunerCardDevice& card() { return *m_card; }
+    const TunerCardDevice& card() const { return *m_card; }
 
     // "mixer.XX" = two hex digits for every register, "mixer.index", and the card's keys.
     std::map<std::string, std::string> snapshot() const;
@@ -43,8 +43,8 @@ class EmulatedPc : public TracingPortBus {
   private:
     IsaDevice* deviceAt(std::uint16_t port);
 
-    SbMixer mixer_{kSbBasePort};
-    std::unique_ptr<TunerCardDevice> card_;
+    SbMixer m_mixer{kSbBasePort};
+    std::unique_ptr<TunerCardDevice> m_card;
 };
 
 } // namespace machine

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine/TunerCardDevice.h"
 #include "platform/dos/LineInWire.h"
+#include "platform/machine/TunerCardDevice.h"
 
 namespace machine {
 
@@ -37,7 +37,7 @@ class LineInSignal {
         return static_cast<double>(stationHz) * kToneHzPerMHz / 1e6;
     }
 
-    const linein::Format& format() const { return format_; }
+    const linein::Format& format() const { return m_format; }
 
     // Appends `frames` frames of what the inputs carry to `out`; the waves continue across calls.
     void render(const LineInInputs& inputs, std::size_t frames, std::vector<std::uint8_t>& out);
@@ -46,10 +46,10 @@ class LineInSignal {
     double noise();
     void put(double value, std::vector<std::uint8_t>& out) const;
 
-    linein::Format format_;
-    double tonePhase_ = 0; // in cycles
-    double humPhase_ = 0;
-    std::uint32_t noiseState_ = 0x12345678;
+    linein::Format m_format;
+    double m_tonePhase = 0; // in cycles
+    double m_humPhase = 0;
+    std::uint32_t m_noiseState = 0x12345678;
 };
 
 } // namespace machine

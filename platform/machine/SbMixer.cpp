@@ -33,28 +33,28 @@ std::array<std::uint8_t, 256> SbMixer::powerOnValues() {
     return values;
 }
 
-SbMixer::SbMixer(std::uint16_t basePort) : basePort_(basePort), registers_(powerOnValues()) {}
+SbMixer::SbMixer(std::uint16_t basePort) : m_basePort(basePort), m_registers(powerOnValues()) {}
 
 bool SbMixer::claims(std::uint16_t port) const {
     return port == indexPort() || port == dataPort();
 }
 
 std::uint8_t SbMixer::read(std::uint16_t port) {
-    return port == indexPort() ? index_ : registers_[index_];
+    return port == indexPort() ? m_index : m_registers[m_index];
 }
 
 void SbMixer::write(std::uint16_t port, std::uint8_t value) {
     if (port == indexPort()) {
-        index_ = value;
-    } else if (index_ == kResetRegister) {
+        m_index = value;
+    } else if (m_index == kResetRegister) {
         reset();
     } else {
-        registers_[index_] = value;
+        m_registers[m_index] = value;
     }
 }
 
 void SbMixer::reset() {
-    registers_ = powerOnValues();
+    m_registers = powerOnValues();
 }
 
 } // namespace machine

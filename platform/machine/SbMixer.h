@@ -22,21 +22,21 @@ class SbMixer : public IsaDevice {
     std::uint8_t read(std::uint16_t port) override;
     void write(std::uint16_t port, std::uint8_t value) override;
 
-    std::uint16_t basePort() const { return basePort_; }
-    std::uint8_t index() const { return index_; }
-    std::uint8_t reg(std::uint8_t number) const { return registers_[number]; }
-    void setReg(std::uint8_t number, std::uint8_t value) { registers_[number] = value; }
+    std::uint16_t basePort() const { return m_basePort; }
+    std::uint8_t index() const { return m_index; }
+    std::uint8_t reg(std::uint8_t number) const { return m_registers[number]; }
+    void setReg(std::uint8_t number, std::uint8_t value) { m_registers[number] = value; }
     void reset();
 
     static std::array<std::uint8_t, 256> powerOnValues();
 
   private:
-    std::uint16_t indexPort() const { return static_cast<std::uint16_t>(basePort_ + 4); }
-    std::uint16_t dataPort() const { return static_cast<std::uint16_t>(basePort_ + 5); }
+    std::uint16_t indexPort() const { return static_cast<std::uint16_t>(m_basePort + 4); }
+    std::uint16_t dataPort() const { return static_cast<std::uint16_t>(m_basePort + 5); }
 
-    std::uint16_t basePort_;
-    std::uint8_t index_ = 0;
-    std::array<std::uint8_t, 256> registers_{};
+    std::uint16_t m_basePort;
+    std::uint8_t m_index = 0;
+    std::array<std::uint8_t, 256> m_registers{};
 };
 
 } // namespace machine

@@ -5,38 +5,38 @@ namespace machine {
 std::uint8_t TracingPortBus::in(std::uint16_t port) {
     const auto lock = lockBus();
     const std::uint8_t value = readPort(port);
-    if (tracing_) {
-        trace_.push_back({port, PortAccess::Direction::In, value});
+    if (m_tracing) {
+        m_trace.push_back({port, PortAccess::Direction::In, value});
     }
     return value;
 }
 
 void TracingPortBus::out(std::uint16_t port, std::uint8_t value) {
     const auto lock = lockBus();
-    if (tracing_) {
-        trace_.push_back({port, PortAccess::Direction::Out, value});
+    if (m_tracing) {
+        m_trace.push_back({port, PortAccess::Direction::Out, value});
     }
     writePort(port, value);
 }
 
 void TracingPortBus::setTracing(bool on) {
     const auto lock = lockBus();
-    tracing_ = on;
+    m_tracing = on;
 }
 
 bool TracingPortBus::tracing() const {
     const auto lock = lockBus();
-    return tracing_;
+    return m_tracing;
 }
 
 std::vector<PortAccess> TracingPortBus::trace() const {
     const auto lock = lockBus();
-    return trace_;
+    return m_trace;
 }
 
 void TracingPortBus::clearTrace() {
     const auto lock = lockBus();
-    trace_.clear();
+    m_trace.clear();
 }
 
 } // namespace machine

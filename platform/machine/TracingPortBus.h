@@ -12,7 +12,7 @@
 namespace machine {
 
 class TracingPortBus : public PortBus {
-public:
+  public:
     std::uint8_t in(std::uint16_t port) final;
     void out(std::uint16_t port, std::uint8_t value) final;
 
@@ -21,17 +21,17 @@ public:
     std::vector<PortAccess> trace() const;
     void clearTrace();
 
-protected:
+  protected:
     // Called with the bus mutex held.
     virtual std::uint8_t readPort(std::uint16_t port) = 0;
     virtual void writePort(std::uint16_t port, std::uint8_t value) = 0;
 
-    std::unique_lock<std::mutex> lockBus() const { return std::unique_lock(mutex_); }
+    std::unique_lock<std::mutex> lockBus() const { return std::unique_lock(m_mutex); }
 
-private:
-    mutable std::mutex mutex_;
-    bool tracing_ = false;
-    std::vector<PortAccess> trace_;
+  private:
+    mutable std::mutex m_mutex;
+    bool m_tracing = false;
+    std::vector<PortAccess> m_trace;
 };
 
 } // namespace machine

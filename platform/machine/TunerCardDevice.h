@@ -21,10 +21,10 @@ struct TunerSound {
 
 class TunerCardDevice : public IsaDevice {
   public:
-    explicit TunerCardDevice(std::uint16_t port) : port_(port) {}
+    explicit TunerCardDevice(std::uint16_t port) : m_port(port) {}
 
-    std::uint16_t port() const { return port_; }
-    bool claims(std::uint16_t port) const override { return port == port_ || port == port_ + 1; }
+    std::uint16_t port() const { return m_port; }
+    bool claims(std::uint16_t port) const override { return port == m_port || port == m_port + 1; }
 
     // Adds the card's observable state as "card.<name>" keys (used by snapshots).
     virtual void describe(std::map<std::string, std::string>& state) const = 0;
@@ -36,7 +36,7 @@ class TunerCardDevice : public IsaDevice {
     virtual TunerSound sound() const { return {}; }
 
   private:
-    std::uint16_t port_;
+    std::uint16_t m_port;
 };
 
 } // namespace machine

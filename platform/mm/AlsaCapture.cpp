@@ -13,37 +13,37 @@ void quietErrors(const char*, int, const char*, int, const char*, ...) {}
 
 class AlsaCapture : public CaptureSource {
   public:
-    AlsaCapture(snd_pcm_t* pcm, int frameBytes) : pcm_(pcm), frameBytes_(frameBytes) {}
-    ~AlsaCapture() override { snd_pcm_close(pcm_); }
+    AlsaCapture(snd_pcm_t* pcm, int frameBytes) : m_pcm(pcm), m_frameBytes(frameBytes) {}
+    ~AlsaCapture() override { snd_pcm_close(m_pcm); }
     AlsaCapture(const AlsaCapture&) = delete;
     AlsaCapture& operator=(const AlsaCapture&) = delete;
 
     std::int64_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
-        const int waited = snd_pcm_wait(pcm_, timeoutMs);
+        const int waited = snd_pcm_wait(m_pcm, timeoutMs);
         if (waited == 0) {
             return 0;
         }
-        if (waited < 0 && snd_pcm_recover(pcm_, waited, 1) < 0) {
+        if (waited < 0 && snd_pcm_recover(m_pcm, waited, 1) < 0) {
             return -1;
         }
-        const auto frames = static_cast<snd_pcm_uframes_t>(size / static_cast<std::size_t>(frameBytes_));
-        snd_pcm_sframes_t got = snd_pcm_readi(pcm_, buffer, frames);
+        const auto frames = static_cast<snd_pcm_uframes_t>(size / static_cast<std::size_t>(m_frameBytes));
+        snd_pcm_sframes_t got = snd_pcm_readi(m_pcm, buffer, frames);
         if (got == -EAGAIN) {
             return 0;
         }
         if (got < 0) {
             // An overrun loses sound but goes on; a device that has gone does not recover.
-            if (snd_pcm_recover(pcm_, static_cast<int>(got), 1) < 0) {
+            if (snd_pcm_recover(m_pcm, static_cast<int>(got), 1) < 0) {
                 return -1;
             }
             return 0;
         }
-        return got * frameBytes_;
+        return got * m_frameBytes;
     }
 
   private:
-    snd_pcm_t* pcm_;
-    int frameBytes_;
+    snd_pcm_t* m_pcm;
+    int m_frameBytes;
 };
 
 } // namespace

@@ -15,13 +15,13 @@ constexpr int kAnswerTimeoutMs = 3000;
 
 class LineInCapture : public CaptureSource {
   public:
-    explicit LineInCapture(int fd) : fd_(fd) {}
-    ~LineInCapture() override { ::close(fd_); }
+    explicit LineInCapture(int fd) : m_fd(fd) {}
+    ~LineInCapture() override { ::close(m_fd); }
     LineInCapture(const LineInCapture&) = delete;
     LineInCapture& operator=(const LineInCapture&) = delete;
 
     std::int64_t read(std::uint8_t* buffer, std::size_t size, int timeoutMs) override {
-        pollfd ready{fd_, POLLIN, 0};
+        pollfd ready{m_fd, POLLIN, 0};
         const int polled = ::poll(&ready, 1, timeoutMs);
         if (polled == 0 || (polled < 0 && errno == EINTR)) {
             return 0;
@@ -29,7 +29,7 @@ class LineInCapture : public CaptureSource {
         if (polled < 0) {
             return -1;
         }
-        const ssize_t got = ::recv(fd_, buffer, size, MSG_DONTWAIT);
+        const ssize_t got = ::recv(m_fd, buffer, size, MSG_DONTWAIT);
         if (got < 0 && (errno == EAGAIN || errno == EINTR)) {
             return 0;
         }
@@ -37,7 +37,7 @@ class LineInCapture : public CaptureSource {
     }
 
   private:
-    int fd_;
+    int m_fd;
 };
 
 } // namespace

@@ -58,7 +58,7 @@ std::uint64_t timeToMs(std::uint64_t value, const PcmFormat& format, TimeFormat 
     return value;
 }
 
-WaveAudioDevice::WaveAudioDevice(std::uint16_t id) : id_(id) {}
+WaveAudioDevice::WaveAudioDevice(std::uint16_t id) : m_id(id) {}
 
 WaveAudioDevice::~WaveAudioDevice() {
     close(false);
@@ -80,9 +80,9 @@ std::uint32_t WaveAudioDevice::run(const MciCommand& command, std::string& answe
         if (capturing()) {
             return kErrWrongState;
         }
-        fileName_ = name;
+        m_fileName = name;
         if (notify) {
-            postNotify(target, kNotifySuccessful, userWord, id_);
+            postNotify(target, kNotifySuccessful, userWord, m_id);
         }
         return kNoError;
     } else if (verb == "record") {
@@ -100,7 +100,7 @@ std::uint32_t WaveAudioDevice::run(const MciCommand& command, std::string& answe
         result = positionAdvise(command, target, userWord);
     }
     if (result == kNoError && command.notify) {
-        postNotify(target, kNotifySuccessful, userWord, id_);
+        postNotify(target, kNotifySuccessful, userWord, m_id);
     }
     return result;
 }
@@ -131,10 +131,10 @@ std::uint32_t WaveAudioDevice::set(const MciCommand& command) {
         if (!format) {
             return kErrOutOfRange;
         }
-        advise_->timeFormat = *format;
+        m_advise->timeFormat = *format;
         return kNoError;
     }
-    PcmFormat format = format_;
+    PcmFormat format = m_format;
     int* field = nullptr;
     if (words[0] == "channels") {
         field = &format.channels;
@@ -162,7 +162,7 @@ std::uint32_t WaveAudioDevice::set(const MciCommand& command) {
     if (capturing()) {
         return kErrWrongState;
     }
-    format_ = format;
+    m_format = format;
     return kNoError;
 }
 
@@ -183,19 +183,19 @@ std::uint32_t WaveAudioDevice::record(const MciCommand& command, NotifyTarget ta
     endCapture(kNotifySuperseded, true);
     dropRecording();
 
-    auto source = openCapture(chooseCapture(), format_);
+    auto source = openCapture(chooseCapture(), m_format);
     if (!source) {
         return kErrCaptureUnavailable;
     }
-    recordTarget_ = command.notify ? target : 0;
-    recordUserWord_ = userWord;
-    const std::uint16_t id = id_;
-    const NotifyTarget faultTarget = recordTarget_;
-    auto advise = advise_;
-    const PcmFormat format = format_;
+    m_recordTarget = command.notify ? target : 0;
+    m_recordUserWord = userWord;
+    const std::uint16_t id = m_id;
+    const NotifyTarget faultTarget = m_recordTarget;
+    auto advise = m_advise;
+    const PcmFormat format = m_format;
     advise->nextMs = advise->everyMs.load();
     const std::uint32_t result = WaveRecording::begin(
-        workPath(), format_, std::move(source),
+        workPath(), m_format, std::move(source),
         [=](std::uint32_t error) {
             postNotify(faultTarget, static_cast<std::uint16_t>(error), userWord, id);
         },
@@ -214,9 +214,9 @@ std::uint32_t WaveAudioDevice::record(const MciCommand& command, NotifyTarget ta
             postNotification(advise->target, kMciPositionChange,
                              std::uint32_t{advise->userWord} | (std::uint32_t{id} << 16), position);
         },
-        recording_);
+        m_recording);
     if (result != kNoError) {
-        recordTarget_ = 0;
+        m_recordTarget = 0;
     }
     return result;
 }
@@ -225,15 +225,15 @@ std::uint32_t WaveAudioDevice::save(const MciCommand& command) {
     if (!command.words.empty()) {
         return kErrUnrecognizedKeyword;
     }
-    if (fileName_.empty()) {
+    if (m_fileName.empty()) {
         return kErrNoFileName;
     }
-    if (!recording_ || (recording_->workingFile().empty() && !capturing())) {
+    if (!m_recording || (m_recording->workingFile().empty() && !capturing())) {
         return kErrNothingRecorded;
     }
     endCapture(kNotifyAborted, true);
-    const std::uint32_t result = recording_->saveTo(fileName_);
-    saveFailed_ = result != kNoError;
+    const std::uint32_t result = m_recording->saveTo(m_fileName);
+    m_saveFailed = result != kNoError;
     return result;
 }
 
@@ -244,8 +244,8 @@ std::uint32_t WaveAudioDevice::status(const MciCommand& command, std::string& an
     if (command.words.size() > 1 || command.words[0] != "length") {
         return kErrUnrecognizedKeyword;
     }
-    const std::uint64_t bytes = recording_ ? recording_->bytes() : 0;
-    answer = std::to_string(bytesToTime(bytes, dataFormat(), advise_->timeFormat));
+    const std::uint64_t bytes = m_recording ? m_recording->bytes() : 0;
+    answer = std::to_string(bytesToTime(bytes, dataFormat(), m_advise->timeFormat));
     return kNoError;
 }
 
@@ -253,7 +253,7 @@ std::uint32_t WaveAudioDevice::positionAdvise(const MciCommand& command, NotifyT
                                               std::uint16_t userWord) {
     const auto& words = command.words;
     if (words.size() == 1 && words[0] == "off") {
-        advise_->on = false;
+        m_advise->on = false;
         return kNoError;
     }
     if (words.empty() || words[0] != "on") {
@@ -269,20 +269,20 @@ std::uint32_t WaveAudioDevice::positionAdvise(const MciCommand& command, NotifyT
     if (!every) {
         return kErrBadNumber;
     }
-    const std::uint64_t everyMs = timeToMs(*every, dataFormat(), advise_->timeFormat);
+    const std::uint64_t everyMs = timeToMs(*every, dataFormat(), m_advise->timeFormat);
     if (everyMs == 0) {
         return kErrOutOfRange;
     }
     if (target == 0) {
         return kErrNoNotifyTarget;
     }
-    advise_->on = false;
-    advise_->target = target;
-    advise_->userWord = userWord;
-    advise_->everyMs = everyMs;
-    const std::uint64_t nowMs = recording_ ? recording_->bytes() * 1000 / bytesPerSecond(dataFormat()) : 0;
-    advise_->nextMs = (nowMs / everyMs + 1) * everyMs;
-    advise_->on = true;
+    m_advise->on = false;
+    m_advise->target = target;
+    m_advise->userWord = userWord;
+    m_advise->everyMs = everyMs;
+    const std::uint64_t nowMs = m_recording ? m_recording->bytes() * 1000 / bytesPerSecond(dataFormat()) : 0;
+    m_advise->nextMs = (nowMs / everyMs + 1) * everyMs;
+    m_advise->on = true;
     return kNoError;
 }
 
@@ -290,26 +290,26 @@ void WaveAudioDevice::endCapture(std::uint16_t code, bool notify) {
     if (!capturing()) {
         return;
     }
-    recording_->end();
-    if (notify && recording_->fault() == kNoError) {
-        postNotify(recordTarget_, code, recordUserWord_, id_);
+    m_recording->end();
+    if (notify && m_recording->fault() == kNoError) {
+        postNotify(m_recordTarget, code, m_recordUserWord, m_id);
     }
-    recordTarget_ = 0;
+    m_recordTarget = 0;
 }
 
 void WaveAudioDevice::dropRecording() {
-    if (recording_ && !saveFailed_) {
-        recording_->discard();
+    if (m_recording && !m_saveFailed) {
+        m_recording->discard();
     }
-    recording_.reset();
-    saveFailed_ = false;
+    m_recording.reset();
+    m_saveFailed = false;
 }
 
 void WaveAudioDevice::close(bool notify) {
     endCapture(kNotifyAborted, notify);
-    advise_->on = false;
-    if (recording_) {
-        recording_->end();
+    m_advise->on = false;
+    if (m_recording) {
+        m_recording->end();
     }
     dropRecording();
 }

@@ -20,7 +20,7 @@ class WaveAudioDevice {
     explicit WaveAudioDevice(std::uint16_t id);
     ~WaveAudioDevice(); // closes without notifications
 
-    std::uint16_t id() const { return id_; }
+    std::uint16_t id() const { return m_id; }
 
     // Runs one command addressed to this device (any verb but open).
     std::uint32_t run(const MciCommand& command, std::string& answer, NotifyTarget target,
@@ -48,17 +48,17 @@ class WaveAudioDevice {
     // Ends a running capture; the record command's target gets `code` unless a fault ended it.
     void endCapture(std::uint16_t code, bool notify);
     void dropRecording();
-    bool capturing() const { return recording_ && recording_->capturing(); }
-    const PcmFormat& dataFormat() const { return recording_ ? recording_->format() : format_; }
+    bool capturing() const { return m_recording && m_recording->capturing(); }
+    const PcmFormat& dataFormat() const { return m_recording ? m_recording->format() : m_format; }
 
-    std::uint16_t id_;
-    PcmFormat format_{22050, 1, 16};
-    std::string fileName_;
-    std::shared_ptr<Advise> advise_ = std::make_shared<Advise>();
-    std::unique_ptr<WaveRecording> recording_;
-    NotifyTarget recordTarget_ = 0; // gets the end of the running "record ... notify"
-    std::uint16_t recordUserWord_ = 0;
-    bool saveFailed_ = false; // the recorded data exist only in the work path
+    std::uint16_t m_id;
+    PcmFormat m_format{22050, 1, 16};
+    std::string m_fileName;
+    std::shared_ptr<Advise> m_advise = std::make_shared<Advise>();
+    std::unique_ptr<WaveRecording> m_recording;
+    NotifyTarget m_recordTarget = 0; // gets the end of the running "record ... notify"
+    std::uint16_t m_recordUserWord = 0;
+    bool m_saveFailed = false; // the recorded data exist only in the work path
 };
 
 // Units of a time format <-> bytes of data in a format.

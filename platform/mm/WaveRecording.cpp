@@ -91,10 +91,10 @@ std::uint32_t WaveRecording::begin(const std::string& workPath, const PcmFormat&
                                    std::unique_ptr<CaptureSource> source, FaultHandler onFault,
                                    ProgressHandler onProgress, std::unique_ptr<WaveRecording>& recording) {
     std::unique_ptr<WaveRecording> made(new WaveRecording);
-    made->format_ = format;
-    made->source_ = std::move(source);
-    made->onFault_ = std::move(onFault);
-    made->onProgress_ = std::move(onProgress);
+    made->m_format = format;
+    made->m_source = std::move(source);
+    made->m_onFault = std::move(onFault);
+    made->m_onProgress = std::move(onProgress);
 
     std::error_code ignored;
     std::filesystem::create_directories(workPath, ignored);
@@ -108,14 +108,14 @@ std::uint32_t WaveRecording::begin(const std::string& workPath, const PcmFormat&
     info.samplerate = format.rate;
     info.channels = format.channels;
     info.format = SF_FORMAT_WAV | (format.bits == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
-    made->file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-    if (made->file_ == nullptr) {
+    made->m_file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
+    if (made->m_file == nullptr) {
         ::close(fd);
         ::unlink(name.c_str());
         return kErrWorkPathWrite;
     }
-    made->workingFile_ = name;
-    made->thread_ = std::thread([self = made.get()] { self->capture(); });
+    made->m_workingFile = name;
+    made->m_thread = std::thread([self = made.get()] { self->capture(); });
     recording = std::move(made);
     return kNoError;
 }
@@ -128,8 +128,8 @@ void WaveRecording::capture() {
     std::vector<std::uint8_t> buffer(CaptureSource::kMinReadBuffer);
     int silentMs = 0;
     std::uint32_t fault = kNoError;
-    while (!stop_) {
-        const std::int64_t got = source_->read(buffer.data(), buffer.size(), kReadTimeoutMs);
+    while (!m_stop) {
+        const std::int64_t got = m_source->read(buffer.data(), buffer.size(), kReadTimeoutMs);
         if (got < 0 || (got == 0 && (silentMs += kReadTimeoutMs) >= kSilentSourceLimitMs)) {
             fault = kErrCaptureLost;
             break;
@@ -139,57 +139,57 @@ void WaveRecording::capture() {
         }
         silentMs = 0;
         errno = 0;
-        if (sf_write_raw(file_, buffer.data(), got) != got) {
+        if (sf_write_raw(m_file, buffer.data(), got) != got) {
             fault = errno == ENOSPC || errno == EDQUOT ? kErrDiskFull : kErrWorkPathWrite;
             break;
         }
-        bytes_ += static_cast<std::uint64_t>(got);
-        if (onProgress_) {
-            onProgress_(bytes_);
+        m_bytes += static_cast<std::uint64_t>(got);
+        if (m_onProgress) {
+            m_onProgress(m_bytes);
         }
     }
-    source_.reset(); // a failed source is let go at once
+    m_source.reset(); // a failed source is let go at once
     if (fault != kNoError) {
-        fault_ = fault;
-        if (onFault_) {
-            onFault_(fault);
+        m_fault = fault;
+        if (m_onFault) {
+            m_onFault(fault);
         }
     }
 }
 
 void WaveRecording::end() {
-    if (ended_) {
+    if (m_ended) {
         return;
     }
-    ended_ = true;
-    stop_ = true;
-    if (thread_.joinable()) {
-        thread_.join();
+    m_ended = true;
+    m_stop = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
-    if (file_ != nullptr) {
-        sf_write_sync(file_);
-        sf_close(file_); // writes the final sizes into the header
-        file_ = nullptr;
+    if (m_file != nullptr) {
+        sf_write_sync(m_file);
+        sf_close(m_file); // writes the final sizes into the header
+        m_file = nullptr;
     }
 }
 
 std::uint32_t WaveRecording::saveTo(const std::string& target) {
     end();
-    if (workingFile_.empty()) {
+    if (m_workingFile.empty()) {
         return kErrNothingRecorded;
     }
-    const std::uint32_t result = moveFile(workingFile_, target);
+    const std::uint32_t result = moveFile(m_workingFile, target);
     if (result == kNoError) {
-        workingFile_.clear();
+        m_workingFile.clear();
     }
     return result;
 }
 
 void WaveRecording::discard() {
     end();
-    if (!workingFile_.empty()) {
-        ::unlink(workingFile_.c_str());
-        workingFile_.clear();
+    if (!m_workingFile.empty()) {
+        ::unlink(m_workingFile.c_str());
+        m_workingFile.clear();
     }
 }
 

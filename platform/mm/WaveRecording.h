@@ -37,13 +37,13 @@ class WaveRecording {
     WaveRecording(const WaveRecording&) = delete;
     WaveRecording& operator=(const WaveRecording&) = delete;
 
-    const PcmFormat& format() const { return format_; }
-    std::uint64_t bytes() const { return bytes_.load(); }
-    bool capturing() const { return !ended_; }
+    const PcmFormat& format() const { return m_format; }
+    std::uint64_t bytes() const { return m_bytes.load(); }
+    bool capturing() const { return !m_ended; }
     // The error that ended the capture by itself (0: none).
-    std::uint32_t fault() const { return fault_.load(); }
+    std::uint32_t fault() const { return m_fault.load(); }
     // The working file (empty once saved or discarded).
-    const std::string& workingFile() const { return workingFile_; }
+    const std::string& workingFile() const { return m_workingFile; }
 
     // Stops the capture thread and completes the WAV header. Idempotent.
     void end();
@@ -55,17 +55,17 @@ class WaveRecording {
     WaveRecording() = default;
     void capture();
 
-    PcmFormat format_;
-    std::unique_ptr<CaptureSource> source_;
-    sf_private_tag* file_ = nullptr;
-    std::string workingFile_;
-    FaultHandler onFault_;
-    ProgressHandler onProgress_;
-    std::atomic<std::uint64_t> bytes_{0};
-    std::atomic<std::uint32_t> fault_{0};
-    std::atomic<bool> stop_{false};
-    bool ended_ = false;
-    std::thread thread_;
+    PcmFormat m_format;
+    std::unique_ptr<CaptureSource> m_source;
+    sf_private_tag* m_file = nullptr;
+    std::string m_workingFile;
+    FaultHandler m_onFault;
+    ProgressHandler m_onProgress;
+    std::atomic<std::uint64_t> m_bytes{0};
+    std::atomic<std::uint32_t> m_fault{0};
+    std::atomic<bool> m_stop{false};
+    bool m_ended = false;
+    std::thread m_thread;
 };
 
 // Moves a finished file: rename when both lie on one file system; otherwise a copy into a

@@ -13,9 +13,9 @@
 namespace {
 
 // A section with this many keys finds them through an index; fewer are compared one by one.
-constexpr std::size_t IndexedKeys = 8;
-constexpr std::string_view LineEnd = "\r\n";
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+constexpr std::size_t kIndexedKeys = 8;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
@@ -91,19 +91,19 @@ bool parseInteger(std::string_view text, std::int32_t& result) {
 
 class FileDescriptor {
   public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
     ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
+        if (m_fd >= 0) {
+            ::close(m_fd);
         }
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool closeChecked() { return ::close(std::exchange(fd_, -1)) == 0; }
+    int get() const { return m_fd; }
+    bool closeChecked() { return ::close(std::exchange(m_fd, -1)) == 0; }
 
   private:
-    int fd_;
+    int m_fd;
 };
 
 // Reads from the file position to the end.
@@ -209,11 +209,11 @@ bool reserve(int fd, std::size_t size) {
 // reserved first, so a full disk leaves the file untouched, and should a write fail anyway, the old
 // bytes and length are put back.
 bool rewriteInPlace(const std::string& path, std::string_view text) {
-    constexpr int flags = O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    constexpr int kFlags = O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     bool created = false;
-    int fd = ::open(path.c_str(), flags);
+    int fd = ::open(path.c_str(), kFlags);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
         created = fd >= 0;
     }
     if (fd < 0) {
@@ -288,22 +288,22 @@ bool replaceFile(const std::string& fileName, std::string_view text) {
 
 } // namespace
 
-TAsciiIniFile::TAsciiIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+TAsciiIniFile::TAsciiIniFile(std::string fileName) : m_fileName(std::move(fileName)) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string text;
-        switch (readRegularFile(fileName_, text)) {
+        switch (readRegularFile(m_fileName, text)) {
         case ReadResult::Read:
-            Parse(text);
+            parse(text);
             return;
         case ReadResult::Failed:
             throw IniFileError();
         case ReadResult::Missing:
             break;
         }
-        const int created = ::open(fileName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int created = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (created >= 0) {
             ::close(created);
-            ::unlink(fileName_.c_str());
+            ::unlink(m_fileName.c_str());
             return;
         }
         if (errno != EEXIST) {
@@ -315,14 +315,14 @@ TAsciiIniFile::TAsciiIniFile(std::string fileName) : fileName_(std::move(fileNam
 }
 
 TAsciiIniFile::~TAsciiIniFile() {
-    if (!closed_) {
+    if (!m_closed) {
         Close();
     }
 }
 
-void TAsciiIniFile::Parse(std::string_view text) {
-    if (text.starts_with(Utf8Bom)) {
-        text.remove_prefix(Utf8Bom.size());
+void TAsciiIniFile::parse(std::string_view text) {
+    if (text.starts_with(kUtf8Bom)) {
+        text.remove_prefix(kUtf8Bom.size());
     }
     Section* current = nullptr;
     while (!text.empty()) {
@@ -342,16 +342,16 @@ void TAsciiIniFile::Parse(std::string_view text) {
         }
         if (line[0] == '[') {
             const std::string_view name = line.substr(1, line.find(']') - 1);
-            current = FindSection(name);
+            current = findSection(name);
             if (current == nullptr) {
-                current = &AddSection(std::string(name));
+                current = &addSection(std::string(name));
             }
             continue;
         }
         if (current == nullptr) {
-            current = FindSection("");
+            current = findSection("");
             if (current == nullptr) {
-                current = &AddSection("");
+                current = &addSection("");
             }
         }
         const auto equals = line.find('=');
@@ -359,91 +359,91 @@ void TAsciiIniFile::Parse(std::string_view text) {
         if (equals != std::string_view::npos) {
             key.value = trimBlanks(line.substr(equals + 1));
         }
-        current->AddKey(std::move(key));
+        current->addKey(std::move(key));
     }
 }
 
-TAsciiIniFile::Key* TAsciiIniFile::Section::FindKey(std::string_view key) {
+TAsciiIniFile::Key* TAsciiIniFile::Section::findKey(std::string_view key) {
     if (keyIndex) {
-        const auto position = keyIndex->Find(keys, key);
+        const auto position = keyIndex->find(keys, key);
         return position ? &keys[*position] : nullptr;
     }
     for (Key& k : keys) {
-        if (rtl::SameName(k.name, key)) {
+        if (rtl::sameName(k.name, key)) {
             return &k;
         }
     }
     return nullptr;
 }
 
-void TAsciiIniFile::Section::AddKey(Key key) {
+void TAsciiIniFile::Section::addKey(Key key) {
     keys.push_back(std::move(key));
-    if (!keyIndex && keys.size() >= IndexedKeys) {
+    if (!keyIndex && keys.size() >= kIndexedKeys) {
         keyIndex = std::make_unique<rtl::NameIndex<std::vector<Key>>>();
         for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-            keyIndex->Add(keys, i);
+            keyIndex->add(keys, i);
         }
     }
     if (keyIndex) {
-        keyIndex->Add(keys, keys.size() - 1);
+        keyIndex->add(keys, keys.size() - 1);
     }
 }
 
-TAsciiIniFile::Section* TAsciiIniFile::FindSection(std::string_view name) {
-    const auto position = sectionIndex_.Find(sections_, name);
-    return position ? &sections_[*position] : nullptr;
+TAsciiIniFile::Section* TAsciiIniFile::findSection(std::string_view name) {
+    const auto position = m_sectionIndex.find(m_sections, name);
+    return position ? &m_sections[*position] : nullptr;
 }
 
-const TAsciiIniFile::Section* TAsciiIniFile::FindSection(std::string_view name) const {
-    return const_cast<TAsciiIniFile*>(this)->FindSection(name);
+const TAsciiIniFile::Section* TAsciiIniFile::findSection(std::string_view name) const {
+    return const_cast<TAsciiIniFile*>(this)->findSection(name);
 }
 
-TAsciiIniFile::Section& TAsciiIniFile::AddSection(std::string name) {
-    Section& added = sections_.emplace_back(Section{std::move(name), {}, nullptr});
-    sectionIndex_.Add(sections_, sections_.size() - 1);
+TAsciiIniFile::Section& TAsciiIniFile::addSection(std::string name) {
+    Section& added = m_sections.emplace_back(Section{std::move(name), {}, nullptr});
+    m_sectionIndex.add(m_sections, m_sections.size() - 1);
     return added;
 }
 
-const TAsciiIniFile::Key* TAsciiIniFile::FindKey(std::string_view section, std::string_view key) const {
-    Section* found = const_cast<TAsciiIniFile*>(this)->FindSection(section);
-    return found != nullptr ? found->FindKey(key) : nullptr;
+const TAsciiIniFile::Key* TAsciiIniFile::findKey(std::string_view section, std::string_view key) const {
+    Section* found = const_cast<TAsciiIniFile*>(this)->findSection(section);
+    return found != nullptr ? found->findKey(key) : nullptr;
 }
 
 std::string TAsciiIniFile::ReadString(std::string_view section, std::string_view key,
                                       std::string_view defaultValue) const {
-    const Key* found = FindKey(section, key);
+    const Key* found = findKey(section, key);
     return std::string(found != nullptr ? std::string_view(found->value) : defaultValue);
 }
 
 std::int32_t TAsciiIniFile::ReadInteger(std::string_view section, std::string_view key,
                                         std::int32_t defaultValue) const {
-    const Key* found = FindKey(section, key);
+    const Key* found = findKey(section, key);
     std::int32_t value = 0;
     return (found != nullptr && parseInteger(found->value, value)) ? value : defaultValue;
 }
 
 bool TAsciiIniFile::ReadBool(std::string_view section, std::string_view key, bool defaultValue) const {
-    const Key* found = FindKey(section, key);
-    if (found != nullptr && rtl::SameName(found->value, "true")) {
+    const Key* found = findKey(section, key);
+    if (found != nullptr && rtl::sameName(found->value, "true")) {
         return true;
     }
-    if (found != nullptr && rtl::SameName(found->value, "false")) {
+    if (found != nullptr && rtl::sameName(found->value, "false")) {
         return false;
     }
     return defaultValue;
 }
 
 void TAsciiIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    modified_ = true;
-    Section* target = FindSection(section);
+    m_modified = true;
+    Section* target = findSection(section);
     if (target == nullptr) {
-        target = &AddSection(oneLine(section));
+        target = &addSection(oneLine(section));
     }
-    if (Key* found = target->FindKey(key)) {
+    if (Key* found = target->findKey(key)) {
         found->value = oneLine(value);
         return;
     }
-    target->AddKey(Key{oneLine(key), oneLine(value)});
+    target->addKey(Key{oneLine(key), oneLine(value)});
 }
 
 void TAsciiIniFile::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
@@ -455,11 +455,11 @@ void TAsciiIniFile::WriteBool(std::string_view section, std::string_view key, bo
 }
 
 void TAsciiIniFile::EraseSection(std::string_view section) {
-    modified_ = true;
-    if (std::erase_if(sections_, [&](const Section& s) { return rtl::SameName(s.name, section); }) > 0) {
-        sectionIndex_.Clear();
-        for (std::size_t i = 0; i < sections_.size(); ++i) {
-            sectionIndex_.Add(sections_, i);
+    m_modified = true;
+    if (std::erase_if(m_sections, [&](const Section& s) { return rtl::sameName(s.name, section); }) > 0) {
+        m_sectionIndex.clear();
+        for (std::size_t i = 0; i < m_sections.size(); ++i) {
+            m_sectionIndex.add(m_sections, i);
         }
     }
 }
@@ -467,14 +467,14 @@ void TAsciiIniFile::EraseSection(std::string_view section) {
 std::string TAsciiIniFile::Text() const {
     std::string text;
     bool first = true;
-    for (const Section& section : sections_) {
+    for (const Section& section : m_sections) {
         if (section.name.empty() && section.keys.empty()) {
             continue;
         }
         // Keys without a header belong to the unnamed section only at the top of the file; further down
         // they would join the section above, so there the unnamed section keeps an empty header.
         if (!section.name.empty() || !first) {
-            text.append("[").append(section.name).append("]").append(LineEnd).append(LineEnd);
+            text.append("[").append(section.name).append("]").append(kLineEnd).append(kLineEnd);
         }
         for (const Key& key : section.keys) {
             // A key that would read back as a header or a comment keeps one leading blank (it had one when
@@ -482,23 +482,23 @@ std::string TAsciiIniFile::Text() const {
             if (!key.name.empty() && std::string_view("[#%;").find(key.name[0]) != std::string_view::npos) {
                 text.append(" ");
             }
-            text.append(key.name).append("=").append(key.value).append(LineEnd);
+            text.append(key.name).append("=").append(key.value).append(kLineEnd);
         }
-        text.append(LineEnd);
+        text.append(kLineEnd);
         first = false;
     }
     // A first key that begins with a byte-order mark would lose it on reading: the file gets one of its own.
-    if (text.starts_with(Utf8Bom)) {
-        text.insert(0, Utf8Bom);
+    if (text.starts_with(kUtf8Bom)) {
+        text.insert(0, kUtf8Bom);
     }
     return text;
 }
 
 bool TAsciiIniFile::Close() {
-    closed_ = true;
-    if (!modified_) {
+    m_closed = true;
+    if (!m_modified) {
         return true;
     }
-    modified_ = false;
-    return replaceFile(fileName_, Text());
+    m_modified = false;
+    return replaceFile(m_fileName, Text());
 }

@@ -30,7 +30,7 @@ class TAsciiIniFile {
     TAsciiIniFile(const TAsciiIniFile&) = delete;
     TAsciiIniFile& operator=(const TAsciiIniFile&) = delete;
 
-    const std::string& FileName() const { return fileName_; }
+    const std::string& FileName() const { return m_fileName; }
 
     // A present key gives its value, even an empty one; a missing key or section gives the default.
     std::string ReadString(std::string_view section, std::string_view key,
@@ -65,19 +65,19 @@ class TAsciiIniFile {
         std::vector<Key> keys;
         std::unique_ptr<rtl::NameIndex<std::vector<Key>>> keyIndex; // made once the section holds many keys
 
-        Key* FindKey(std::string_view key);
-        void AddKey(Key key);
+        Key* findKey(std::string_view key);
+        void addKey(Key key);
     };
 
-    void Parse(std::string_view text);
-    Section* FindSection(std::string_view name);
-    const Section* FindSection(std::string_view name) const;
-    Section& AddSection(std::string name);
-    const Key* FindKey(std::string_view section, std::string_view key) const;
+    void parse(std::string_view text);
+    Section* findSection(std::string_view name);
+    const Section* findSection(std::string_view name) const;
+    Section& addSection(std::string name);
+    const Key* findKey(std::string_view section, std::string_view key) const;
 
-    std::string fileName_;
-    std::deque<Section> sections_; // in file order
-    rtl::NameIndex<std::deque<Section>> sectionIndex_;
-    bool modified_ = false;
-    bool closed_ = false;
+    std::string m_fileName;
+    std::deque<Section> m_sections; // in file order
+    rtl::NameIndex<std::deque<Section>> m_sectionIndex;
+    bool m_modified = false;
+    bool m_closed = false;
 };

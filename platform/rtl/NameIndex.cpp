@@ -21,7 +21,7 @@ std::uint64_t randomStart() {
 
 } // namespace
 
-bool SameName(std::string_view a, std::string_view b) {
+bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -33,10 +33,10 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::uint64_t FoldedNameHash(std::string_view name) {
-    static const std::uint64_t start = 0xCBF29CE484222325ull ^ (randomStart() << 16);
+std::uint64_t foldedNameHash(std::string_view name) {
+    static const std::uint64_t kStart = 0xCBF29CE484222325ull ^ (randomStart() << 16);
     // FNV-1a over the folded bytes, then mixed so that the low bits depend on every byte.
-    std::uint64_t hash = start;
+    std::uint64_t hash = kStart;
     for (char c : name) {
         hash = (hash ^ static_cast<unsigned char>(asciiLower(c))) * 0x100000001B3ull;
     }

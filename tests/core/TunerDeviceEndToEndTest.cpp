@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/BrenloProcess.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
+#include "tests/support/BrenloProcess.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/TuneWire.h"
 #include "tests/support/BrenloProcess.h"
 #include "tests/support/SeqPacketClient.h"
-#include "platform/dos/TuneWire.h"
 
 using testsupport::BrenloProcess;
 using testsupport::SeqPacketClient;

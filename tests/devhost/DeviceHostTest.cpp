@@ -2,8 +2,8 @@
 // (HostDos) gives the system's return codes over the real host and driver.
 #include <gtest/gtest.h>
 
-#include "tests/support/HostDos.h"
 #include "platform/dos/TuneWire.h"
+#include "tests/support/HostDos.h"
 
 namespace {
 

@@ -99,7 +99,7 @@ TEST(DriverInit, HexDigitValueFoldsEveryCharacterByOneRule) {
 }
 
 TEST(DriverFrame, DeviceHeaderNamesTuneDollar) {
-    const auto header = DeviceHeader();
+    const auto header = deviceHeader();
     const std::array<std::uint8_t, 30> expected = {
         0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0x99, 0x00, 0x00, 0x00, 0x00, 'T', 'U',  'N',  'E',  '$',
         ' ',  ' ',  ' ',  0,    0,    0,    0,    0,    0,    0,    0,   0x11, 0x00, 0x00, 0x00};

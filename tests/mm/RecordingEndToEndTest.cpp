@@ -10,14 +10,14 @@
 #include <csignal>
 #include <thread>
 
-#include "tests/support/BrenloProcess.h"
-#include "tests/support/SeqPacketClient.h"
 #include "core/CardFmr.h"
 #include "core/TunerControl.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 #include "platform/machine/LineInSignal.h"
 #include "platform/mm/MmConfig.h"
+#include "tests/support/BrenloProcess.h"
+#include "tests/support/SeqPacketClient.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/SeqPacketClient.h"
 #include "platform/devhost/StateText.h"
+#include "tests/support/SeqPacketClient.h"
 
 extern char** environ;
 
@@ -115,24 +115,24 @@ BrenloProcess::BrenloProcess(const std::vector<std::string>& arguments) {
         ADD_FAILURE() << "cannot make a device directory";
         return;
     }
-    deviceDir_ = pattern;
-    ownsDir_ = true;
+    m_deviceDir = pattern;
+    m_ownsDir = true;
     start(arguments);
 }
 
 BrenloProcess::BrenloProcess(const std::string& deviceDir, const std::vector<std::string>& arguments)
-    : deviceDir_(deviceDir) {
+    : m_deviceDir(deviceDir) {
     start(arguments);
 }
 
 void BrenloProcess::start(const std::vector<std::string>& arguments) {
-    std::vector<std::string> all{"--device-dir", deviceDir_};
+    std::vector<std::string> all{"--device-dir", m_deviceDir};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const Spawned spawned = spawnBrenlo(all);
-    pid_ = spawned.pid;
-    stdoutFd_ = spawned.stdoutFd;
-    stderrFd_ = spawned.stderrFd;
-    if (pid_ < 0) {
+    m_pid = spawned.pid;
+    m_stdoutFd = spawned.stdoutFd;
+    m_stderrFd = spawned.stderrFd;
+    if (m_pid < 0) {
         ADD_FAILURE() << "cannot start " << executable();
         return;
     }
@@ -140,12 +140,12 @@ void BrenloProcess::start(const std::vector<std::string>& arguments) {
     while (Clock::now() < deadline) {
         // Served, not merely present: a socket left behind by an earlier run refuses connections.
         if (std::filesystem::exists(devicePath()) && SeqPacketClient(devicePath()).connected()) {
-            started_ = true;
+            m_started = true;
             return;
         }
         int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
             ADD_FAILURE() << "BRENLO ended at start: " << errors();
             return;
         }
@@ -155,43 +155,43 @@ void BrenloProcess::start(const std::vector<std::string>& arguments) {
 }
 
 BrenloProcess::~BrenloProcess() {
-    if (pid_ > 0) {
+    if (m_pid > 0) {
         const int exitCode = stop();
         EXPECT_EQ(exitCode, 0) << "BRENLO did not stop cleanly: " << errors();
     }
-    if (stdoutFd_ >= 0) {
-        ::close(stdoutFd_);
+    if (m_stdoutFd >= 0) {
+        ::close(m_stdoutFd);
     }
-    if (stderrFd_ >= 0) {
-        ::close(stderrFd_);
+    if (m_stderrFd >= 0) {
+        ::close(m_stderrFd);
     }
-    if (ownsDir_) {
+    if (m_ownsDir) {
         std::error_code ignored;
-        std::filesystem::remove_all(deviceDir_, ignored);
+        std::filesystem::remove_all(m_deviceDir, ignored);
     }
 }
 
 void BrenloProcess::drain() {
-    if (stdoutFd_ >= 0) {
-        readAvailable(stdoutFd_, output_);
+    if (m_stdoutFd >= 0) {
+        readAvailable(m_stdoutFd, m_output);
     }
-    if (stderrFd_ >= 0) {
-        readAvailable(stderrFd_, errors_);
+    if (m_stderrFd >= 0) {
+        readAvailable(m_stderrFd, m_errors);
     }
 }
 
 std::string BrenloProcess::output() {
     drain();
-    return output_;
+    return m_output;
 }
 
 std::string BrenloProcess::errors() {
     drain();
-    return errors_;
+    return m_errors;
 }
 
 std::map<std::string, std::string> BrenloProcess::snapshot() const {
-    SeqPacketClient client(deviceDir_ + "/TUNE$.emu");
+    SeqPacketClient client(m_deviceDir + "/TUNE$.emu");
     if (!client.send(std::string("snapshot"))) {
         return {};
     }
@@ -201,12 +201,12 @@ std::map<std::string, std::string> BrenloProcess::snapshot() const {
 }
 
 int BrenloProcess::stop(std::chrono::milliseconds timeout) {
-    if (pid_ <= 0) {
+    if (m_pid <= 0) {
         return -1;
     }
-    ::kill(pid_, SIGTERM);
-    const int exitCode = waitFor(pid_, timeout);
-    pid_ = -1;
+    ::kill(m_pid, SIGTERM);
+    const int exitCode = waitFor(m_pid, timeout);
+    m_pid = -1;
     drain();
     return exitCode;
 }

@@ -31,10 +31,10 @@ class BrenloProcess {
     BrenloProcess& operator=(const BrenloProcess&) = delete;
 
     // The socket TUNE$ exists and the process runs.
-    bool started() const { return started_; }
-    const std::string& deviceDir() const { return deviceDir_; }
-    std::string devicePath() const { return deviceDir_ + "/TUNE$"; }
-    pid_t pid() const { return pid_; }
+    bool started() const { return m_started; }
+    const std::string& deviceDir() const { return m_deviceDir; }
+    std::string devicePath() const { return m_deviceDir + "/TUNE$"; }
+    pid_t pid() const { return m_pid; }
 
     // Everything BRENLO printed so far on standard output / standard error.
     std::string output();
@@ -62,14 +62,14 @@ class BrenloProcess {
     void start(const std::vector<std::string>& arguments);
     void drain();
 
-    std::string deviceDir_;
-    pid_t pid_ = -1;
-    int stdoutFd_ = -1;
-    int stderrFd_ = -1;
-    std::string output_;
-    std::string errors_;
-    bool started_ = false;
-    bool ownsDir_ = false;
+    std::string m_deviceDir;
+    pid_t m_pid = -1;
+    int m_stdoutFd = -1;
+    int m_stderrFd = -1;
+    std::string m_output;
+    std::string m_errors;
+    bool m_started = false;
+    bool m_ownsDir = false;
 };
 
 } // namespace testsupport

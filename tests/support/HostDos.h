@@ -52,15 +52,15 @@ class HostDos : public dos::DosApi {
     dos::APIRET DosClose(dos::HFILE handle) override;
     dos::APIRET DosSleep(dos::ULONG milliseconds) override;
 
-    machine::EmulatedPc& pc() { return pc_; }
+    machine::EmulatedPc& pc() { return m_pc; }
     // The host and driver themselves, for tests that run on one thread.
-    devhost::DeviceHost& host() { return host_; }
-    brenlo::BrenloDriver& driver() { return driver_; }
+    devhost::DeviceHost& host() { return m_host; }
+    brenlo::BrenloDriver& driver() { return m_driver; }
     brenlo::DriverState driverState() const;
     // The machine's and the driver's state as BRENLO's inspection socket would give it.
     std::map<std::string, std::string> snapshot() const;
     // What INIT printed: the banner and the port line.
-    const std::string& bootOutput() const { return bootOutput_; }
+    const std::string& bootOutput() const { return m_bootOutput; }
     Counts counts() const;
     int openHandles() const;
 
@@ -72,27 +72,27 @@ class HostDos : public dos::DosApi {
   private:
     class CapturedOutput : public devhost::MessageOutput {
       public:
-        explicit CapturedOutput(std::string& text) : text_(text) {}
+        explicit CapturedOutput(std::string& text) : m_text(text) {}
         void putMessage(std::uint16_t, std::span<const std::uint8_t> bytes) override {
-            text_.append(bytes.begin(), bytes.end());
+            m_text.append(bytes.begin(), bytes.end());
         }
 
       private:
-        std::string& text_;
+        std::string& m_text;
     };
 
-    mutable std::mutex mutex_; // one request at a time, as the host's loop guarantees
-    std::string bootOutput_;
-    machine::EmulatedPc pc_;
-    devhost::CallerMemory memory_;
-    CapturedOutput output_{bootOutput_};
-    brenlo::BrenloDriver driver_;
-    devhost::DeviceHost host_;
-    std::map<dos::HFILE, int> handles_;
-    dos::HFILE nextHandle_ = 1;
-    bool missing_ = false;
-    bool realSleep_ = true;
-    Counts counts_;
+    mutable std::mutex m_mutex; // one request at a time, as the host's loop guarantees
+    std::string m_bootOutput;
+    machine::EmulatedPc m_pc;
+    devhost::CallerMemory m_memory;
+    CapturedOutput m_output{m_bootOutput};
+    brenlo::BrenloDriver m_driver;
+    devhost::DeviceHost m_host;
+    std::map<dos::HFILE, int> m_handles;
+    dos::HFILE m_nextHandle = 1;
+    bool m_missing = false;
+    bool m_realSleep = true;
+    Counts m_counts;
 };
 
 } // namespace testsupport

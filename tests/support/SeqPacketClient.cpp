@@ -17,22 +17,22 @@ SeqPacketClient::SeqPacketClient(const std::string& path) {
         return;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd_);
-        fd_ = -1;
+    m_fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
 }
 
 SeqPacketClient::~SeqPacketClient() {
-    if (fd_ >= 0) {
-        ::close(fd_);
+    if (m_fd >= 0) {
+        ::close(m_fd);
     }
 }
 
 bool SeqPacketClient::send(std::span<const std::uint8_t> message) {
-    return fd_ >= 0 &&
-           ::send(fd_, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size());
+    return m_fd >= 0 &&
+           ::send(m_fd, message.data(), message.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(message.size());
 }
 
 bool SeqPacketClient::send(const std::string& text) {
@@ -40,15 +40,15 @@ bool SeqPacketClient::send(const std::string& text) {
 }
 
 std::optional<std::vector<std::uint8_t>> SeqPacketClient::receive(std::chrono::milliseconds timeout) {
-    if (fd_ < 0) {
+    if (m_fd < 0) {
         return std::nullopt;
     }
-    pollfd polled{fd_, POLLIN, 0};
+    pollfd polled{m_fd, POLLIN, 0};
     if (::poll(&polled, 1, static_cast<int>(timeout.count())) <= 0) {
         return std::nullopt;
     }
     std::vector<std::uint8_t> buffer(1 << 16);
-    const ssize_t received = ::recv(fd_, buffer.data(), buffer.size(), 0);
+    const ssize_t received = ::recv(m_fd, buffer.data(), buffer.size(), 0);
     if (received <= 0) {
         return std::nullopt;
     }

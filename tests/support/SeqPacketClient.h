@@ -22,7 +22,7 @@ class SeqPacketClient {
     SeqPacketClient(const SeqPacketClient&) = delete;
     SeqPacketClient& operator=(const SeqPacketClient&) = delete;
 
-    bool connected() const { return fd_ >= 0; }
+    bool connected() const { return m_fd >= 0; }
     bool send(std::span<const std::uint8_t> message);
     bool send(const std::string& text);
     // The next message, or nullopt when the peer closed, failed or nothing came within the timeout.
@@ -30,7 +30,7 @@ class SeqPacketClient {
     receive(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
   private:
-    int fd_ = -1;
+    int m_fd = -1;
 };
 
 } // namespace testsupport

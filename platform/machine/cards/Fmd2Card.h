@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/machine/cards/RadioBand.h"
 #include "platform/machine/SbMixer.h"
 #include "platform/machine/TunerCardDevice.h"
+#include "platform/machine/cards/RadioBand.h"
 
 namespace machine {
 
@@ -35,14 +35,14 @@ class Fmd2Card : public TunerCardDevice {
     void write(std::uint16_t port, std::uint8_t value) override;
     void describe(std::map<std::string, std::string>& state) const override;
     TunerSound sound() const override;
-    void connectMixer(const SbMixer& mixer) override { mixer_ = &mixer; }
+    void connectMixer(const SbMixer& mixer) override { m_mixer = &mixer; }
 
     // The last complete word: control in bits 16-24, value in bits 0-15.
-    std::optional<std::uint32_t> word() const { return word_; }
-    std::optional<std::uint16_t> divider() const { return divider_; }
+    std::optional<std::uint32_t> word() const { return m_word; }
+    std::optional<std::uint16_t> divider() const { return m_divider; }
     std::optional<std::int64_t> tunedHz() const;
-    bool searching() const { return searching_; }
-    bool stopped() const { return stopped_; }
+    bool searching() const { return m_searching; }
+    bool stopped() const { return m_stopped; }
     bool muted() const;
 
   private:
@@ -51,17 +51,17 @@ class Fmd2Card : public TunerCardDevice {
     void apply(std::uint32_t word);
     void search();
 
-    std::shared_ptr<const RadioBand> band_;
-    const SbMixer* mixer_ = nullptr;
-    std::uint8_t port_ = 0;
-    std::uint32_t shift_ = 0;
-    int shiftedBits_ = 0;
-    std::optional<std::uint32_t> word_;
-    std::optional<std::uint16_t> divider_;
-    bool searching_ = false;
-    bool stopped_ = false;
-    int readBits_ = 0;
-    std::uint8_t dataOut_ = 1; // 1 = the card leaves the data line high
+    std::shared_ptr<const RadioBand> m_band;
+    const SbMixer* m_mixer = nullptr;
+    std::uint8_t m_port = 0;
+    std::uint32_t m_shift = 0;
+    int m_shiftedBits = 0;
+    std::optional<std::uint32_t> m_word;
+    std::optional<std::uint16_t> m_divider;
+    bool m_searching = false;
+    bool m_stopped = false;
+    int m_readBits = 0;
+    std::uint8_t m_dataOut = 1; // 1 = the card leaves the data line high
 };
 
 } // namespace machine

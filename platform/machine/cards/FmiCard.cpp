@@ -5,26 +5,26 @@
 namespace machine {
 
 FmiCard::FmiCard(std::uint16_t port, std::shared_ptr<const RadioBand> band)
-    : TunerCardDevice(port), band_(std::move(band)) {}
+    : TunerCardDevice(port), m_band(std::move(band)) {}
 
 void FmiCard::write(std::uint16_t port, std::uint8_t value) {
     if (port != this->port()) {
         return;
     }
-    const std::uint8_t before = port_;
-    port_ = value;
+    const std::uint8_t before = m_port;
+    m_port = value;
     const bool enabled = (value & kEnable) != 0;
     if (enabled && (before & kEnable) == 0) {
-        shifted_ = false;
+        m_shifted = false;
     }
     // Bits enter at the top and move down: the first bit sent ends in bit 0.
     if (enabled && (before & kClock) == 0 && (value & kClock) != 0) {
         const std::uint32_t bit = (value & kData) != 0 ? 1u : 0u;
-        shift_ = (shift_ >> 1) | (bit << (kWordBits - 1));
-        shifted_ = true;
+        m_shift = (m_shift >> 1) | (bit << (kWordBits - 1));
+        m_shifted = true;
     }
-    if (!enabled && (before & kEnable) != 0 && shifted_) {
-        word_ = shift_;
+    if (!enabled && (before & kEnable) != 0 && m_shifted) {
+        m_word = m_shift;
     }
 }
 
@@ -36,26 +36,26 @@ std::uint8_t FmiCard::read(std::uint16_t port) {
 }
 
 std::optional<std::int64_t> FmiCard::tunedHz() const {
-    if (!word_) {
+    if (!m_word) {
         return std::nullopt;
     }
-    const std::int64_t divider = *word_ & 0xFFFF;
+    const std::int64_t divider = *m_word & 0xFFFF;
     return divider * kStepHz - kIntermediateHz;
 }
 
 // The detector answers only while the signal request bit is set.
 bool FmiCard::signal() const {
     const auto tuned = tunedHz();
-    return (port_ & kSignalRequest) != 0 && tuned && band_->receivedOffsetHz(*tuned).has_value();
+    return (m_port & kSignalRequest) != 0 && tuned && m_band->receivedOffsetHz(*tuned).has_value();
 }
 
 void FmiCard::describe(std::map<std::string, std::string>& state) const {
     state["card.model"] = "fmi";
-    state["card.port_value"] = hexDigits(port_, 2);
+    state["card.port_value"] = hexDigits(m_port, 2);
     state["card.muted"] = flag(muted());
-    if (word_) {
-        state["card.word"] = hexDigits(*word_, 6);
-        state["card.divider"] = std::to_string(*word_ & 0xFFFF);
+    if (m_word) {
+        state["card.word"] = hexDigits(*m_word, 6);
+        state["card.divider"] = std::to_string(*m_word & 0xFFFF);
         state["card.frequency_hz"] = std::to_string(*tunedHz());
     }
 }
@@ -66,7 +66,7 @@ namespace machine {
 
 TunerSound FmiCard::sound() const {
     const auto tuned = tunedHz();
-    const auto offset = tuned ? band_->receivedOffsetHz(*tuned) : std::nullopt;
+    const auto offset = tuned ? m_band->receivedOffsetHz(*tuned) : std::nullopt;
     return {offset ? std::optional(*tuned - *offset) : std::nullopt, !muted(), 1.0};
 }
 

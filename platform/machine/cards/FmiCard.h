@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/machine/cards/RadioBand.h"
 #include "platform/machine/TunerCardDevice.h"
+#include "platform/machine/cards/RadioBand.h"
 
 namespace machine {
 
@@ -32,17 +32,17 @@ class FmiCard : public TunerCardDevice {
     TunerSound sound() const override;
 
     // The last latched word: divider in bits 0-15, control byte in bits 16-23.
-    std::optional<std::uint32_t> word() const { return word_; }
+    std::optional<std::uint32_t> word() const { return m_word; }
     std::optional<std::int64_t> tunedHz() const;
-    bool muted() const { return (port_ & kSoundOn) == 0; }
+    bool muted() const { return (m_port & kSoundOn) == 0; }
     bool signal() const;
 
   private:
-    std::shared_ptr<const RadioBand> band_;
-    std::uint8_t port_ = 0;
-    std::uint32_t shift_ = 0;
-    bool shifted_ = false; // a bit was clocked in since enable rose
-    std::optional<std::uint32_t> word_;
+    std::shared_ptr<const RadioBand> m_band;
+    std::uint8_t m_port = 0;
+    std::uint32_t m_shift = 0;
+    bool m_shifted = false; // a bit was clocked in since enable rose
+    std::optional<std::uint32_t> m_word;
 };
 
 } // namespace machine

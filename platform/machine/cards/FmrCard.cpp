@@ -18,14 +18,14 @@ bool falling(std::uint8_t before, std::uint8_t value, std::uint8_t mask) {
 } // namespace
 
 FmrCard::FmrCard(std::uint16_t port, std::shared_ptr<const RadioBand> band)
-    : TunerCardDevice(port), band_(std::move(band)) {}
+    : TunerCardDevice(port), m_band(std::move(band)) {}
 
 void FmrCard::write(std::uint16_t port, std::uint8_t value) {
     if (port != this->port()) {
         return;
     }
-    const std::uint8_t before = port_;
-    port_ = value;
+    const std::uint8_t before = m_port;
+    m_port = value;
     bus(before, value);
     volumeBus(before, value);
 }
@@ -35,78 +35,78 @@ void FmrCard::write(std::uint16_t port, std::uint8_t value) {
 void FmrCard::bus(std::uint8_t before, std::uint8_t value) {
     const bool clockHigh = (before & kBusClock) != 0 && (value & kBusClock) != 0;
     if (clockHigh && falling(before, value, kBusFrame)) {
-        inFrame_ = true;
-        frameBits_ = 0;
-        address_ = 0;
-        frameData_ = 0;
-        dataOut_ = 1;
+        m_inFrame = true;
+        m_frameBits = 0;
+        m_address = 0;
+        m_frameData = 0;
+        m_dataOut = 1;
     } else if (clockHigh && rising(before, value, kBusFrame)) {
-        inFrame_ = false;
-        dataOut_ = 1;
-    } else if (inFrame_ && rising(before, value, kBusClock)) {
-        busBit(value & dataOut_ & kBusData);
+        m_inFrame = false;
+        m_dataOut = 1;
+    } else if (m_inFrame && rising(before, value, kBusClock)) {
+        busBit(value & m_dataOut & kBusData);
     }
 }
 
 void FmrCard::busBit(std::uint8_t data) {
-    const int bit = frameBits_;
-    if (frameBits_ < 8 + kFrameDataBits) {
-        ++frameBits_; // clocks beyond the frame's bits change nothing
+    const int bit = m_frameBits;
+    if (m_frameBits < 8 + kFrameDataBits) {
+        ++m_frameBits; // clocks beyond the frame's bits change nothing
     }
     if (bit < 8) {
-        address_ = static_cast<std::uint8_t>(address_ | (data << bit));
-        if (bit == 7 && address_ == kStatusAddress) {
-            statusWord_ = status();
+        m_address = static_cast<std::uint8_t>(m_address | (data << bit));
+        if (bit == 7 && m_address == kStatusAddress) {
+            m_statusWord = status();
         }
         return;
     }
     const int dataBit = bit - 8;
     if (dataBit >= kFrameDataBits) {
-        dataOut_ = 1;
+        m_dataOut = 1;
         return;
     }
-    if (address_ == kStatusAddress) {
-        dataOut_ = static_cast<std::uint8_t>((statusWord_ >> dataBit) & 1u);
+    if (m_address == kStatusAddress) {
+        m_dataOut = static_cast<std::uint8_t>((m_statusWord >> dataBit) & 1u);
         return;
     }
-    frameData_ |= std::uint32_t{data} << dataBit;
+    m_frameData |= std::uint32_t{data} << dataBit;
     if (dataBit == kFrameDataBits - 1) {
         applyWrite();
     }
 }
 
 void FmrCard::applyWrite() {
-    if (address_ == kTuneAddress) {
-        tuneWord_ = frameData_;
-        divider_ = static_cast<std::uint16_t>(frameData_ & 0xFFFF);
-        framesSinceTune_ = 0;
-    } else if (address_ == kControlAddress) {
-        controlWord_ = frameData_;
-        soundOn_ = (frameData_ & kSoundOn) != 0;
-        if ((frameData_ & kCounterStart) != 0) {
-            counting_ = true;
-            framesSinceCounterStart_ = 0;
-            count_ = 0;
-            ++counterStarts_;
+    if (m_address == kTuneAddress) {
+        m_tuneWord = m_frameData;
+        m_divider = static_cast<std::uint16_t>(m_frameData & 0xFFFF);
+        m_framesSinceTune = 0;
+    } else if (m_address == kControlAddress) {
+        m_controlWord = m_frameData;
+        m_soundOn = (m_frameData & kSoundOn) != 0;
+        if ((m_frameData & kCounterStart) != 0) {
+            m_counting = true;
+            m_framesSinceCounterStart = 0;
+            m_count = 0;
+            ++m_counterStarts;
         }
     }
 }
 
 // One status frame begins: the tuner and the counter move on by one frame's time.
 std::uint32_t FmrCard::status() {
-    ++statusFrames_;
-    if (framesSinceTune_ < kSettleFrames) {
-        ++framesSinceTune_;
+    ++m_statusFrames;
+    if (m_framesSinceTune < kSettleFrames) {
+        ++m_framesSinceTune;
     }
-    if (counting_ && ++framesSinceCounterStart_ >= kCounterFrames) {
-        counting_ = false;
-        count_ = measuredCount();
+    if (m_counting && ++m_framesSinceCounterStart >= kCounterFrames) {
+        m_counting = false;
+        m_count = measuredCount();
     }
-    std::uint32_t word = static_cast<std::uint32_t>(count_) & 0xFFFF;
-    if (counting_) {
+    std::uint32_t word = static_cast<std::uint32_t>(m_count) & 0xFFFF;
+    if (m_counting) {
         word |= kCounting;
     }
-    if (divider_ && framesSinceTune_ >= kSettleFrames) {
+    if (m_divider && m_framesSinceTune >= kSettleFrames) {
         word |= kSettled;
     }
     return word;
@@ -116,7 +116,7 @@ std::uint32_t FmrCard::status() {
 // which runs 10.7 MHz above the tuned frequency.
 int FmrCard::measuredCount() const {
     const auto tuned = tunedHz();
-    const auto offset = tuned ? band_->receivedOffsetHz(*tuned, kCounterCaptureHz) : std::nullopt;
+    const auto offset = tuned ? m_band->receivedOffsetHz(*tuned, kCounterCaptureHz) : std::nullopt;
     if (!offset) {
         return kNoCarrierCount;
     }
@@ -126,18 +126,18 @@ int FmrCard::measuredCount() const {
 void FmrCard::volumeBus(std::uint8_t before, std::uint8_t value) {
     if (rising(before, value, kVolumeClock)) {
         const std::uint32_t bit = (value & kVolumeData) != 0 ? 1u : 0u;
-        volumeShift_ = ((volumeShift_ << 1) | bit) & ((1u << kVolumeBits) - 1);
+        m_volumeShift = ((m_volumeShift << 1) | bit) & ((1u << kVolumeBits) - 1);
     }
     if (rising(before, value, kVolumeLatch)) {
-        volumeBits_ = volumeShift_;
+        m_volumeBits = m_volumeShift;
     }
 }
 
 int FmrCard::volumeLevel() const {
-    if (!volumeBits_) {
+    if (!m_volumeBits) {
         return -1;
     }
-    const auto code = static_cast<std::uint16_t>(*volumeBits_ >> 6);
+    const auto code = static_cast<std::uint16_t>(*m_volumeBits >> 6);
     const auto it = std::find(kVolumeCodes.begin(), kVolumeCodes.end(), code);
     return it == kVolumeCodes.end() ? -1 : static_cast<int>(it - kVolumeCodes.begin());
 }
@@ -146,32 +146,32 @@ std::uint8_t FmrCard::read(std::uint16_t port) {
     if (port != this->port()) {
         return 0xFF;
     }
-    return static_cast<std::uint8_t>((port_ & ~kBusData) | (port_ & dataOut_ & kBusData));
+    return static_cast<std::uint8_t>((m_port & ~kBusData) | (m_port & m_dataOut & kBusData));
 }
 
 std::optional<std::int64_t> FmrCard::tunedHz() const {
-    if (!divider_) {
+    if (!m_divider) {
         return std::nullopt;
     }
-    return std::int64_t{*divider_} * kStepHz - kIntermediateHz;
+    return std::int64_t{*m_divider} * kStepHz - kIntermediateHz;
 }
 
 void FmrCard::describe(std::map<std::string, std::string>& state) const {
     state["card.model"] = "fmr";
-    state["card.port_value"] = hexDigits(port_, 2);
+    state["card.port_value"] = hexDigits(m_port, 2);
     state["card.muted"] = flag(muted());
-    state["card.counter_starts"] = std::to_string(counterStarts_);
-    state["card.count"] = std::to_string(count_);
-    if (tuneWord_) {
-        state["card.word"] = hexDigits(*tuneWord_, 6);
-        state["card.divider"] = std::to_string(*divider_);
+    state["card.counter_starts"] = std::to_string(m_counterStarts);
+    state["card.count"] = std::to_string(m_count);
+    if (m_tuneWord) {
+        state["card.word"] = hexDigits(*m_tuneWord, 6);
+        state["card.divider"] = std::to_string(*m_divider);
         state["card.frequency_hz"] = std::to_string(*tunedHz());
     }
-    if (controlWord_) {
-        state["card.control"] = hexDigits(*controlWord_, 6);
+    if (m_controlWord) {
+        state["card.control"] = hexDigits(*m_controlWord, 6);
     }
-    if (volumeBits_) {
-        state["card.volume_bits"] = hexDigits(*volumeBits_, 5);
+    if (m_volumeBits) {
+        state["card.volume_bits"] = hexDigits(*m_volumeBits, 5);
         state["card.volume_level"] = std::to_string(volumeLevel());
     }
 }
@@ -184,9 +184,9 @@ namespace machine {
 // sound unchanged.
 TunerSound FmrCard::sound() const {
     const auto tuned = tunedHz();
-    const auto offset = tuned ? band_->receivedOffsetHz(*tuned) : std::nullopt;
+    const auto offset = tuned ? m_band->receivedOffsetHz(*tuned) : std::nullopt;
     const int level = volumeLevel();
-    const double gain = volumeBits_ ? (level < 0 ? 0.0 : level / 15.0) : 1.0;
+    const double gain = m_volumeBits ? (level < 0 ? 0.0 : level / 15.0) : 1.0;
     return {offset ? std::optional(*tuned - *offset) : std::nullopt, !muted(), gain};
 }
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/machine/cards/RadioBand.h"
 #include "platform/machine/TunerCardDevice.h"
+#include "platform/machine/cards/RadioBand.h"
 
 namespace machine {
 
@@ -59,15 +59,15 @@ class FmrCard : public TunerCardDevice {
     void describe(std::map<std::string, std::string>& state) const override;
     TunerSound sound() const override;
 
-    std::optional<std::uint16_t> divider() const { return divider_; }
+    std::optional<std::uint16_t> divider() const { return m_divider; }
     std::optional<std::int64_t> tunedHz() const;
-    std::optional<std::uint32_t> tuneWord() const { return tuneWord_; }       // divider, then byte 3
-    std::optional<std::uint32_t> controlWord() const { return controlWord_; } // bytes 1-3
-    bool muted() const { return !soundOn_; }
-    int counterStarts() const { return counterStarts_; }
-    int statusFrames() const { return statusFrames_; }
+    std::optional<std::uint32_t> tuneWord() const { return m_tuneWord; }       // divider, then byte 3
+    std::optional<std::uint32_t> controlWord() const { return m_controlWord; } // bytes 1-3
+    bool muted() const { return !m_soundOn; }
+    int counterStarts() const { return m_counterStarts; }
+    int statusFrames() const { return m_statusFrames; }
     // The 18 bits last latched into the volume chip, and the level they select (-1: unknown code).
-    std::optional<std::uint32_t> volumeBits() const { return volumeBits_; }
+    std::optional<std::uint32_t> volumeBits() const { return m_volumeBits; }
     int volumeLevel() const;
 
   private:
@@ -78,29 +78,29 @@ class FmrCard : public TunerCardDevice {
     std::uint32_t status();
     int measuredCount() const;
 
-    std::shared_ptr<const RadioBand> band_;
-    std::uint8_t port_ = 0;
+    std::shared_ptr<const RadioBand> m_band;
+    std::uint8_t m_port = 0;
 
-    bool inFrame_ = false;
-    int frameBits_ = 0;
-    std::uint8_t address_ = 0;
-    std::uint32_t frameData_ = 0;
-    std::uint32_t statusWord_ = 0;
-    std::uint8_t dataOut_ = 1; // 1 = the card leaves the data line high
+    bool m_inFrame = false;
+    int m_frameBits = 0;
+    std::uint8_t m_address = 0;
+    std::uint32_t m_frameData = 0;
+    std::uint32_t m_statusWord = 0;
+    std::uint8_t m_dataOut = 1; // 1 = the card leaves the data line high
 
-    std::optional<std::uint16_t> divider_;
-    std::optional<std::uint32_t> tuneWord_;
-    std::optional<std::uint32_t> controlWord_;
-    int framesSinceTune_ = 0;
-    bool counting_ = false;
-    int framesSinceCounterStart_ = 0;
-    int count_ = 0;
-    int counterStarts_ = 0;
-    int statusFrames_ = 0;
-    bool soundOn_ = false;
+    std::optional<std::uint16_t> m_divider;
+    std::optional<std::uint32_t> m_tuneWord;
+    std::optional<std::uint32_t> m_controlWord;
+    int m_framesSinceTune = 0;
+    bool m_counting = false;
+    int m_framesSinceCounterStart = 0;
+    int m_count = 0;
+    int m_counterStarts = 0;
+    int m_statusFrames = 0;
+    bool m_soundOn = false;
 
-    std::uint32_t volumeShift_ = 0;
-    std::optional<std::uint32_t> volumeBits_;
+    std::uint32_t m_volumeShift = 0;
+    std::optional<std::uint32_t> m_volumeBits;
 };
 
 } // namespace machine

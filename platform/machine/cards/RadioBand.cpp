@@ -59,8 +59,8 @@ std::optional<std::int64_t> parseMegahertz(const std::string& text) {
     return whole * 1'000'000 + fraction;
 }
 
-RadioBand::RadioBand(std::vector<Station> stations) : stations_(std::move(stations)) {
-    std::stable_sort(stations_.begin(), stations_.end(),
+RadioBand::RadioBand(std::vector<Station> stations) : m_stations(std::move(stations)) {
+    std::stable_sort(m_stations.begin(), m_stations.end(),
                      [](const Station& a, const Station& b) { return a.frequencyHz < b.frequencyHz; });
 }
 
@@ -103,7 +103,7 @@ RadioBand RadioBand::parse(std::istream& text, std::vector<std::string>& problem
 
 std::optional<std::int64_t> RadioBand::receivedOffsetHz(std::int64_t tunedHz, std::int64_t captureHz) const {
     const Station* nearest = nullptr;
-    for (const Station& station : stations_) {
+    for (const Station& station : m_stations) {
         if (!nearest || distance(station.frequencyHz, tunedHz) < distance(nearest->frequencyHz, tunedHz)) {
             nearest = &station;
         }

@@ -35,14 +35,14 @@ class RadioBand {
     // starting with '#' are skipped; each malformed line is skipped and described in problems.
     static RadioBand parse(std::istream& text, std::vector<std::string>& problems);
 
-    const std::vector<Station>& stations() const { return stations_; }
+    const std::vector<Station>& stations() const { return m_stations; }
 
     // Tuned frequency minus the nearest carrier, when that carrier lies closer than captureHz.
     std::optional<std::int64_t> receivedOffsetHz(std::int64_t tunedHz,
                                                  std::int64_t captureHz = kCaptureHz) const;
 
   private:
-    std::vector<Station> stations_; // sorted by frequency
+    std::vector<Station> m_stations; // sorted by frequency
 };
 
 // "95.5" -> 95500000; empty for anything but digits with at most one point and six decimals.

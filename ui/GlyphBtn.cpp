@@ -125,8 +125,14 @@ void TGlyphButton::DrawGlyph(QPainter& p, bool down, const QString& caption, con
     if (down) {
         at += QPoint(1, 1);
     }
-    const QPixmap shown = isEnabled() ? glyph : style()->generatedIconPixmap(QIcon::Disabled, glyph, nullptr);
-    p.drawPixmap(at, shown);
+    if (isEnabled()) {
+        p.drawPixmap(at, glyph);
+        return;
+    }
+    // The style reads its palette from the option: it must not be null.
+    QStyleOption option;
+    option.initFrom(this);
+    p.drawPixmap(at, style()->generatedIconPixmap(QIcon::Disabled, glyph, &option));
 }
 
 TOnOffSwitch::TOnOffSwitch(QWidget* parent) : TGlyphButton(parent) {

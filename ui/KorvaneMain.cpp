@@ -9,6 +9,7 @@
 #include "ui/Seven.h"
 #include "ui/UiResources.h"
 #include "ui/ZVAbout.h"
+#include "ui/ZVConfig.h"
 #include "ui/ZVMAIN.h"
 #include "ui/ZVStName.h"
 #include "ui/mldialog.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     InitMlDialog();
     InitZVStName();
     InitQostLangRes();
+    InitZVConfig();
     InitZvSetFrq();
     InitZVAbout();
     InitZVRECORD();

@@ -1,5 +1,6 @@
 #include "ui/ZVMAIN.h"
 
+#include "core/CardFmd2.h"
 #include "core/CardFmr.h"
 #include "core/FrequencyText.h"
 #include "core/StationTable.h"
@@ -11,18 +12,22 @@
 #include "platform/classlib/ClassRegistry.h"
 #include "platform/classlib/Fonts.h"
 #include "platform/classlib/Geometry.h"
+#include "platform/classlib/Thread.h"
 #include "ui/MainWindowResources.h"
 #include "ui/ProgramInfo.h"
 #include "ui/QostLangRes.h"
+#include "ui/ScanTunerThread.h"
 #include "ui/UiResources.h"
 #include "ui/UiText.h"
 #include "ui/ZVAbout.h"
+#include "ui/ZVConfig.h"
 #include "ui/ZVStName.h"
 #include "ui/mldialog.h"
 #include "ui/recording/ZVRECORD.h"
 #include "ui/zvsetfrq.h"
 
 #include <QFontMetrics>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +43,13 @@ namespace {
 constexpr char kLineTemplate[] = "WWWWWWWWWWWWWWWWWWWWW 000.00";
 constexpr char kVolumeTemplate[] = "100%";
 constexpr int kTextMargin = 8;
+
+constexpr std::int16_t kFmxCard = 0;
+constexpr std::int16_t kFmd2Card = 1;
+constexpr std::int16_t kFmrCard = 2;
+
+// The running scan; meaningful only while Scanning holds.
+std::unique_ptr<TScanTunerThread> ScanThread;
 
 std::string languageText(int id) {
     return LanguageTexts[static_cast<std::size_t>(LanguageTextSlot(id))];
@@ -104,8 +116,13 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
 }
 
 TForm1::~TForm1() {
+    // First, so that a display update the scan has still queued finds no window.
     if (Form1 == this)
         Form1 = nullptr;
+    if (ScanThread) {
+        ScanThread.reset(); // stops the thread and waits for it; its end handler does not run
+        Scanning = false;
+    }
 }
 
 void TForm1::Form1OnCreate(QObject*) {
@@ -204,9 +221,11 @@ void TForm1::Form1OnClose(QObject*, int& action) {
     const std::uint32_t answer =
         MultiLanguageMessageBox(languageText(96), mtConfirmation, mbYes | mbNo | mbCancel | mbHelp, 60000);
     if (answer == cmYes) {
+        StopScan();
         action = caFree;
         SaveSettings();
     } else if (answer == cmNo) {
+        StopScan(); // a step after the mute would unmute the card
         TunerSetMute(true);
         action = caFree;
         SaveSettings();
@@ -470,9 +489,76 @@ void TForm1::SortFreqStationItemOnClick(QObject*) {
     SortStations(&SortByFrequency);
 }
 
-void TForm1::ScanBitBtnOnClick(QObject*) {}
+void TForm1::ScanBitBtnOnClick(QObject*) {
+    switch (CardType.load()) {
+    case kFmxCard:
+    case kFmrCard:
+        if (Scanning) {
+            if (ScanThread)
+                ScanThread->Terminate();
+            return;
+        }
+        Scanning = true;
+        EnableScanLockedControls(false);
+        ScanThread = TThread::Create<TScanTunerThread>();
+        ScanThread->OnTerminate = [this](TThread*) { ScanThreadOnTerminate(this); };
+        ScanThread->Resume();
+        break;
+    case kFmd2Card: {
+        // The card's own search; the window waits for it.
+        double frequency = CurrentFrequency;
+        Fmd2SeekUp(frequency);
+        CurrentFrequency = frequency;
+        SetVisFreq();
+        break;
+    }
+    default:
+        break;
+    }
+}
 
-void TForm1::SetupTunerItemOnClick(QObject*) {}
+void TForm1::ScanThreadOnTerminate(QObject*) {
+    Scanning = false;
+    ScanThread.reset();
+    EnableScanLockedControls(true);
+}
+
+void TForm1::EnableScanLockedControls(bool enabled) {
+    MuteGlyphButton->setEnabled(enabled);
+    NewStationSpeedButton->setEnabled(enabled);
+    StationListBox->setEnabled(enabled);
+    TuneBar->setEnabled(enabled);
+    UpdateStationSpeedButton->setEnabled(enabled);
+    RecordSpeedButton->setEnabled(enabled);
+}
+
+void TForm1::StopScan() {
+    if (!ScanThread)
+        return;
+    ScanThread->Terminate();
+    ScanThread->WaitFor();
+    if (ScanThread)
+        ScanThreadOnTerminate(this);
+}
+
+void TForm1::SetupTunerItemOnClick(QObject*) {
+    RunTunerConfigDialog(this);
+    TuneBarSteps = static_cast<std::int16_t>(roundExtended((108.0L - LowestFrequency) * 100.0L));
+    {
+        // A narrower range may move the bar; that is no tuning by the user.
+        const QSignalBlocker quiet(TuneBar);
+        TuneBar->setMaximum(TuneBarSteps);
+    }
+    SetLanguageTexts();
+    RefillStationList();
+    SetVisFreq();
+}
+
+void TForm1::RefillStationList() {
+    SetStationList();
+    if (CurrentStation != NoStation)
+        StationListBox->SelectQuietly(CurrentStation);
+}
 
 // A new dialog for every opening; its modal result is not used.
 void TForm1::RecordTunerItemOnClick(QObject*) {

@@ -95,11 +95,22 @@ class TForm1 : public classlib::TForm {
     void SetupTunerItemOnClick(QObject* sender);
     void RecordTunerItemOnClick(QObject* sender);
 
+    // The scan thread's end handler (main thread): scan state cleared, thread freed, controls enabled.
+    void ScanThreadOnTerminate(QObject* sender);
+
     // Unbound, doing nothing.
     void MemoryBankGroupOnSetupShow(QObject* sender);
     void TunerVolumeControlOnPositionChanged(QObject* sender);
 
   private:
+    // The six controls a scan disables, in this order, and enables again in the same order.
+    void EnableScanLockedControls(bool enabled);
+    // A scan still running is stopped and waited for (window messages go on), then ended as its end
+    // handler would end it: before the window goes.
+    void StopScan();
+    // The station list rebuilt from the table after the configuration dialog, the current station's
+    // line selected without tuning to it.
+    void RefillStationList();
     // Restores the list's font from the five font variables (GlobalInit).
     void RestoreListFont();
     // Station editing: the selected line's station, or -1.

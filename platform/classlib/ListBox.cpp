@@ -80,6 +80,12 @@ void TListBox::SetItemIndex(int index) {
     setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
 }
 
+void TListBox::SelectQuietly(int index) {
+    if (index < 0 || index >= count())
+        return;
+    Quietly([&] { setCurrentRow(index, QItemSelectionModel::ClearAndSelect); });
+}
+
 void TListBox::changeEvent(QEvent* e) {
     QListWidget::changeEvent(e);
     if (e->type() == QEvent::FontChange)

@@ -48,6 +48,8 @@ class TListBox : public QListWidget, public Component {
     int ItemIndex() const { return m_selected; }
     // Selects an existing line (another index is ignored).
     void SetItemIndex(int index);
+    // The same without raising OnItemSelect: the program shows a selection it already acted on.
+    void SelectQuietly(int index);
 
   signals:
     void OnItemSelect(QObject* sender, int index);

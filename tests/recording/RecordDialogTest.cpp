@@ -481,6 +481,40 @@ TEST_F(RecordDialogTest, RecordButtonNeedsAFileName) {
     EXPECT_TRUE(Open().RecordAnimatedButton->isEnabled()) << "a stored name";
 }
 
+TEST_F(RecordDialogTest, BrowseChoosesTheFileInTheCurrentLanguage) {
+    ASSERT_TRUE(LoadLanguageTexts("rus"));
+    LastRecordingFile = (m_home / "My Recordings" / "first.wav").string();
+    TRecordDialog& dialog = Open();
+    QString title;
+    QString typedName;
+    OnNextModal([&](QWidget* modal) {
+        ASSERT_EQ(modal, dialog.WaveSaveDialog);
+        title = dialog.WaveSaveDialog->windowTitle();
+        typedName = dialog.WaveSaveDialog->FileNameEdit()->text();
+        SaveScreenshot(modal, QStringLiteral("record_dialog_browse_russian"));
+        dialog.WaveSaveDialog->FileNameEdit()->setText(QStringLiteral("second"));
+        QTest::mouseClick(dialog.WaveSaveDialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog.BrowseBitBtn, Qt::LeftButton);
+    EXPECT_EQ(title, LangText(65));
+    EXPECT_EQ(typedName, "first.wav") << "opens on the edit's name";
+    EXPECT_EQ(dialog.SaveFileNameEdit->text().toStdString(),
+              (m_home / "My Recordings" / "second.wav").string());
+    EXPECT_TRUE(dialog.RecordAnimatedButton->isEnabled());
+
+    // With an empty edit the save dialog keeps its name; Cancel changes nothing.
+    dialog.SaveFileNameEdit->clear();
+    OnNextModal([&](QWidget*) {
+        typedName = dialog.WaveSaveDialog->FileNameEdit()->text();
+        QTest::mouseClick(dialog.WaveSaveDialog->CancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog.BrowseBitBtn, Qt::LeftButton);
+    EXPECT_EQ(typedName, "second.wav");
+    EXPECT_TRUE(dialog.SaveFileNameEdit->text().isEmpty());
+    EXPECT_FALSE(dialog.RecordAnimatedButton->isEnabled());
+    LoadLanguageTexts("eng");
+}
+
 TEST_F(RecordDialogTest, StatisticsRoundKilobytesAndShowTheTimeOfDay) {
     const std::pair<std::int64_t, std::int64_t> sizes[] = {{0, 0},    {511, 0},  {512, 1},
                                                            {1535, 1}, {1536, 2}, {3'000'000'000, 2'929'688}};

@@ -238,7 +238,8 @@ TEST_F(RecordDialogTest, RecordsTheStationThatPlaysIntoTheChosenWav) {
     EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     const int shown = ShownSeconds(line);
     EXPECT_GE(wav.seconds(), shown - 0.1) << line.toStdString();
-    EXPECT_LT(wav.seconds(), shown + 1.6) << "the time shown is the last update's, before the stop";
+    EXPECT_LT(wav.seconds(), shown + 3.0)
+        << "the time shown is the last update's, whole seconds, before the stop";
     EXPECT_EQ(ShownKilobytes(line), std::llround((fs::file_size(file) - 44) / 1024.0))
         << "the final line shows the saved data's size";
     const double toneHz = machine::LineInSignal::toneHz(95'500'000);

@@ -13,6 +13,7 @@
 #include "ui/ZVMAIN.h"
 #include "ui/ZVStName.h"
 #include "ui/mldialog.h"
+#include "ui/recording/ZVRECORD.h"
 #include "ui/zvsetfrq.h"
 
 #include <QPointer>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     InitZVConfig();
     InitZvSetFrq();
     InitZVAbout();
+    InitZVRECORD();
     InitZVMAIN();
 
     classlib::TApplication application(argc, argv);

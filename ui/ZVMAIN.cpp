@@ -23,6 +23,7 @@
 #include "ui/ZVConfig.h"
 #include "ui/ZVStName.h"
 #include "ui/mldialog.h"
+#include "ui/recording/ZVRECORD.h"
 #include "ui/zvsetfrq.h"
 
 #include <QFontMetrics>
@@ -559,7 +560,14 @@ void TForm1::RefillStationList() {
         StationListBox->SelectQuietly(CurrentStation);
 }
 
-void TForm1::RecordTunerItemOnClick(QObject*) {}
+// A new dialog for every opening; its modal result is not used.
+void TForm1::RecordTunerItemOnClick(QObject*) {
+    RecordDialog = new TRecordDialog(this);
+    std::unique_ptr<TRecordDialog> dialog(RecordDialog);
+    dialog->ShowModal();
+    dialog.reset();
+    RecordDialog = nullptr;
+}
 
 void TForm1::MemoryBankGroupOnSetupShow(QObject*) {}
 

@@ -1,12 +1,34 @@
 #include "platform/classlib/Bitmaps.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QHash>
+#include <QImage>
 #include <QStyle>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void initClassLibResources() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(classlib);
+        return true;
+    }();
+    (void)done;
+}
 
 namespace classlib {
 
 namespace {
+// A 16-colour picture of the library's own; its bottom-left pixel is the transparent colour.
+QPixmap libraryBitmap(const QString& file) {
+    initClassLibResources();
+    QPixmap picture(QStringLiteral(":/classlib/") + file);
+    if (!picture.isNull()) {
+        const QImage image = picture.toImage();
+        picture.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, image.height() - 1))));
+    }
+    return picture;
+}
+
 QPixmap StandardIcon(QStyle::StandardPixmap icon) {
     return QApplication::style()->standardIcon(icon).pixmap(32, 32);
 }
@@ -16,6 +38,8 @@ QHash<QString, std::function<QPixmap()>>& Registry() {
         {QStringLiteral("stdbmpask"), [] { return StandardIcon(QStyle::SP_MessageBoxQuestion); }},
         {QStringLiteral("stdbmphand"), [] { return StandardIcon(QStyle::SP_MessageBoxCritical); }},
         {QStringLiteral("stdbmpinfo"), [] { return StandardIcon(QStyle::SP_MessageBoxInformation); }},
+        {QStringLiteral("stdbmprecord"), [] { return libraryBitmap(QStringLiteral("StdBmpRecord.bmp")); }},
+        {QStringLiteral("stdbmprecord1"), [] { return libraryBitmap(QStringLiteral("StdBmpRecord1.bmp")); }},
     };
     return registry;
 }

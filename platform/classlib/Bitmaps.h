@@ -2,7 +2,8 @@
 //   RegisterBitmap("SevenSegDigits", ":/bitmaps/SevenSegDigits.bmp");   // at module start
 //   QPixmap digits = LoadBitmap("sevensegdigits");                       // null when unknown
 // Registration may happen before the application object exists; pictures load on lookup.
-// The standard bitmaps "StdBmpAsk", "StdBmpHand" and "StdBmpInfo" (32 x 32) are always there.
+// The standard bitmaps "StdBmpAsk", "StdBmpHand" and "StdBmpInfo" (32 x 32) and the record
+// button's frames "StdBmpRecord" and "StdBmpRecord1" (17 x 17, 16 colours) are always there.
 #pragma once
 
 #include <QPixmap>

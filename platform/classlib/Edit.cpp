@@ -18,6 +18,7 @@ void TEdit::SetupDefaults() {
     // Disables the limit from the context menu's paste as well as from typing.
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
+    connect(this, &QLineEdit::textChanged, this, [this] { emit OnChange(this); });
 }
 
 int TEdit::Room() const {

@@ -1,6 +1,7 @@
 // One-line edit.
 //   edit->SetMaxLength(4);  edit->SetCharCase(ecUpperCase);
 //   connect(edit, &TEdit::OnKeyPress, form, &Form::PortOnKeyPress);  // void(QObject*, QChar& key)
+//   connect(edit, &TEdit::OnChange, form, &Form::NameOnChange);       // any change of the text
 // A typed character goes first to OnKeyPress, which may replace it; a null character drops it.
 // MaxLength limits typing only: a longer text set by the program is shown whole.
 #pragma once
@@ -28,6 +29,8 @@ class TEdit : public QLineEdit, public Component {
 
   signals:
     void OnKeyPress(QObject* sender, QChar& key);
+    // The text changed, by typing or by the program.
+    void OnChange(QObject* sender);
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

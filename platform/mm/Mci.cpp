@@ -1,6 +1,7 @@
 #include "platform/mm/Mci.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -118,6 +119,9 @@ std::uint32_t querySysValue(int index, std::string& value) {
         return kErrUnknownSystemValue;
     }
     value = workPath();
+    // The folder reported is one that exists, so that setting it back later succeeds.
+    std::error_code ignored;
+    std::filesystem::create_directories(value, ignored);
     return kNoError;
 }
 

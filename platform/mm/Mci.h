@@ -51,7 +51,8 @@ std::uint32_t sendString(std::string_view command, std::string& answer, NotifyTa
                          std::uint16_t userWord);
 std::string errorString(std::uint32_t code);
 
-// System values: only kSysValueWorkPath. Setting it needs an existing folder.
+// System values: only kSysValueWorkPath. Setting it needs an existing folder; the query makes the
+// folder it reports when it is missing.
 std::uint32_t querySysValue(int index, std::string& value);
 std::uint32_t setSysValue(int index, const std::string& value);
 

@@ -16,12 +16,12 @@
 #include <map>
 #include <sndfile.h>
 
-#include "tests/support/BrenloProcess.h"
 #include "core/TunerControl.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 #include "platform/mm/MciErrors.h"
 #include "platform/mm/Notify.h"
+#include "tests/support/BrenloProcess.h"
 #include "ui/recording/MyAudio.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "tests/support/BrenloProcess.h"
 #include "ui/GlyphBtn.h"
 #include "ui/MainWindowResources.h"
+#include "ui/ProgramModules.h"
 #include "ui/QostLangRes.h"
 #include "ui/Seven.h"
 #include "ui/UiResources.h"
@@ -156,16 +157,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitUiResources();
-    InitMainWindowResources();
-    InitGlyphBtn();
-    InitSeven();
-    InitMlDialog();
-    InitZVStName();
-    InitQostLangRes();
-    InitZvSetFrq();
-    InitZVAbout();
-    InitZVMAIN();
+    InitProgramModules();
     classlib::SetHelpFile(QCoreApplication::applicationDirPath() + "/Korvane.HLP");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

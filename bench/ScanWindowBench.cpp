@@ -13,6 +13,7 @@
 #include "tests/support/BrenloProcess.h"
 #include "ui/GlyphBtn.h"
 #include "ui/MainWindowResources.h"
+#include "ui/ProgramModules.h"
 #include "ui/QostLangRes.h"
 #include "ui/Seven.h"
 #include "ui/UiResources.h"
@@ -151,17 +152,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitUiResources();
-    InitMainWindowResources();
-    InitGlyphBtn();
-    InitSeven();
-    InitMlDialog();
-    InitZVStName();
-    InitQostLangRes();
-    InitZVConfig();
-    InitZvSetFrq();
-    InitZVAbout();
-    InitZVMAIN();
+    InitProgramModules();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,35 +3,13 @@
 #include "core/TunerSettings.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Help.h"
-#include "ui/GlyphBtn.h"
-#include "ui/MainWindowResources.h"
-#include "ui/QostLangRes.h"
-#include "ui/Seven.h"
-#include "ui/UiResources.h"
-#include "ui/ZVAbout.h"
-#include "ui/ZVConfig.h"
+#include "ui/ProgramModules.h"
 #include "ui/ZVMAIN.h"
-#include "ui/ZVStName.h"
-#include "ui/mldialog.h"
-#include "ui/recording/ZVRECORD.h"
-#include "ui/zvsetfrq.h"
 
 #include <QPointer>
 
 int main(int argc, char** argv) {
-    InitUiResources();
-    InitMainWindowResources();
-
-    InitGlyphBtn();
-    InitSeven();
-    InitMlDialog();
-    InitZVStName();
-    InitQostLangRes();
-    InitZVConfig();
-    InitZvSetFrq();
-    InitZVAbout();
-    InitZVRECORD();
-    InitZVMAIN();
+    InitProgramModules();
 
     classlib::TApplication application(argc, argv);
     classlib::SetHelpFile(QString::fromStdString(ProgramDirectory()) + QStringLiteral("Korvane.HLP"));

@@ -1,9 +1,9 @@
 #include "ui/ZVAbout.h"
 
+#include "platform/classlib/ClassRegistry.h"
 #include "ui/ProgramInfo.h"
 #include "ui/UiResources.h"
 #include "ui/UiText.h"
-#include "platform/classlib/ClassRegistry.h"
 
 using namespace classlib;
 

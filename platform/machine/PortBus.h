@@ -7,7 +7,7 @@
 namespace machine {
 
 class PortBus {
-public:
+  public:
     virtual ~PortBus() = default;
     virtual std::uint8_t in(std::uint16_t port) = 0;
     virtual void out(std::uint16_t port, std::uint8_t value) = 0;
@@ -23,7 +23,7 @@ struct PortAccess {
 
 // A device on the emulated ISA bus; it answers the ports it claims.
 class IsaDevice {
-public:
+  public:
     virtual ~IsaDevice() = default;
     virtual bool claims(std::uint16_t port) const = 0;
     virtual std::uint8_t read(std::uint16_t port) = 0;

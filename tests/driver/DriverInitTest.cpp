@@ -1,8 +1,8 @@
 // The driver frame: device header, INIT with the boot line and boot messages, the command table.
 #include <gtest/gtest.h>
 
-#include "tests/driver/DriverFixture.h"
 #include "platform/devhost/RequestPacket.h"
+#include "tests/driver/DriverFixture.h"
 
 using namespace brenlo;
 using namespace drivertest;

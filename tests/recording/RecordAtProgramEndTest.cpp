@@ -5,6 +5,7 @@
 #include "tests/mm/MmFixture.h"
 #include "tests/support/BrenloProcess.h"
 #include "tests/support/UiTestSupport.h"
+#include "ui/ProgramModules.h"
 
 #include "core/StationTable.h"
 #include "core/TunerGlobals.h"
@@ -36,17 +37,7 @@
 namespace fs = std::filesystem;
 
 TEST(RecordAtProgramEnd, RunningRecordingIsStoppedAndSavedWhenTheProgramEnds) {
-    InitUiResources();
-    InitMainWindowResources();
-    InitGlyphBtn();
-    InitSeven();
-    InitMlDialog();
-    InitZVStName();
-    InitQostLangRes();
-    InitZvSetFrq();
-    InitZVAbout();
-    InitZVRECORD();
-    InitZVMAIN();
+    InitProgramModules();
     classlib::SetHelpFile(QCoreApplication::applicationDirPath() + "/Korvane.HLP");
 
     std::string pattern = (fs::temp_directory_path() / "korvane-record-end-XXXXXX").string();

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "tests/settings/SettingsFixture.h"
 #include "platform/rtl/AsciiIniFile.h"
+#include "tests/settings/SettingsFixture.h"
 
 namespace fs = std::filesystem;
 

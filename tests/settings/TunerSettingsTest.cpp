@@ -11,10 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "tests/settings/SettingsFixture.h"
 #include "core/TunerGlobals.h"
 #include "core/TunerSettings.h"
 #include "platform/rtl/AsciiIniFile.h"
+#include "tests/settings/SettingsFixture.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "tests/support/UiTestSupport.h"
 
+#include "core/TunerGlobals.h"
+#include "platform/classlib/Help.h"
 #include "ui/QostLangRes.h"
 #include "ui/ZVAbout.h"
 #include "ui/ZVStName.h"
-#include "core/TunerGlobals.h"
-#include "platform/classlib/Help.h"
 
 #include <QCoreApplication>
 #include <QTest>

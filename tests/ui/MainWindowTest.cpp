@@ -2,6 +2,7 @@
 // the emulated card, mixer and driver hold afterwards; the settings file on disk.
 #include "tests/support/BrenloProcess.h"
 #include "tests/support/UiTestSupport.h"
+#include "ui/ProgramModules.h"
 
 #include "core/StationTable.h"
 #include "core/TunerDevice.h"
@@ -125,16 +126,7 @@ std::map<std::string, std::string> ReadIni(const fs::path& file) {
 class MainWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        InitUiResources();
-        InitMainWindowResources();
-        InitGlyphBtn();
-        InitSeven();
-        InitMlDialog();
-        InitZVStName();
-        InitQostLangRes();
-        InitZvSetFrq();
-        InitZVAbout();
-        InitZVMAIN();
+        InitProgramModules();
         SetHelpFile(QCoreApplication::applicationDirPath() + "/Korvane.HLP");
         SetHelpTitle("Zelvanor Help");
     }

@@ -1,8 +1,6 @@
 #include "tests/support/UiTestSupport.h"
 
-#include "ui/QostLangRes.h"
 #include "core/TunerGlobals.h"
-#include "ui/mldialog.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Buttons.h"
@@ -11,6 +9,8 @@
 #include "platform/classlib/Help.h"
 #include "platform/classlib/Mnemonic.h"
 #include "platform/classlib/StaticControls.h"
+#include "ui/QostLangRes.h"
+#include "ui/mldialog.h"
 
 #include <QApplication>
 #include <QCoreApplication>

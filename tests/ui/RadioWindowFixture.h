@@ -4,6 +4,7 @@
 
 #include "tests/support/BrenloProcess.h"
 #include "tests/support/UiTestSupport.h"
+#include "ui/ProgramModules.h"
 
 #include "core/StationTable.h"
 #include "core/TunerClock.h"
@@ -104,17 +105,7 @@ inline std::map<std::string, std::string> ReadIni(const fs::path& file) {
 class RadioWindowTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        InitUiResources();
-        InitMainWindowResources();
-        InitGlyphBtn();
-        InitSeven();
-        InitMlDialog();
-        InitZVStName();
-        InitQostLangRes();
-        InitZVConfig();
-        InitZvSetFrq();
-        InitZVAbout();
-        InitZVMAIN();
+        InitProgramModules();
         classlib::SetHelpFile(QCoreApplication::applicationDirPath() + "/Korvane.HLP");
     }
 

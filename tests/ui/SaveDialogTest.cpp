@@ -1,14 +1,14 @@
 #include "tests/support/UiTestSupport.h"
 
-#include "ui/QostLangRes.h"
 #include "core/TunerGlobals.h"
-#include "ui/mldialog.h"
 #include "platform/classlib/Buttons.h"
 #include "platform/classlib/Edit.h"
 #include "platform/classlib/FileControls.h"
 #include "platform/classlib/Geometry.h"
 #include "platform/classlib/Mnemonic.h"
 #include "platform/classlib/StaticControls.h"
+#include "ui/QostLangRes.h"
+#include "ui/mldialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

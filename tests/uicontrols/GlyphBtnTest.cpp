@@ -1,7 +1,7 @@
 #include "ui/GlyphBtn.h"
-#include "tests/support/UiTestSupport.h"
 #include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Form.h"
+#include "tests/support/UiTestSupport.h"
 
 #include <QImage>
 #include <QPainter>

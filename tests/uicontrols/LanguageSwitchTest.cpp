@@ -2,10 +2,10 @@
 // dialog built after the switch, and the message box's buttons and titles.
 #include "tests/support/UiTestSupport.h"
 
-#include "platform/rtl/ShortString.h"
 #include "core/TunerGlobals.h"
 #include "platform/classlib/Buttons.h"
 #include "platform/classlib/TextTables.h"
+#include "platform/rtl/ShortString.h"
 #include "ui/QostLangRes.h"
 #include "ui/UiText.h"
 #include "ui/ZVStName.h"

@@ -4,6 +4,7 @@
 //  - one tune-bar step (the handler, the read-out, the card programmed through TUNE$), per card;
 //  - the resident memory of the process with the window idle (counter rss_kb).
 // Run: QT_QPA_PLATFORM=offscreen build/bin/main_window_bench
+#include "bench/WindowBench.h"
 #include "core/StationTable.h"
 #include "core/TunerGlobals.h"
 #include "core/TunerSettings.h"
@@ -38,26 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-class Fixture {
-  public:
-    explicit Fixture(const std::string& card, int cardType) {
-        std::string pattern = (fs::temp_directory_path() / "korvane-bench-XXXXXX").string();
-        m_dir = ::mkdtemp(pattern.data());
-        SetProgramFilePath((m_dir / "Korvane").string());
-        std::ofstream(m_dir / "Korvane.INI") << "[Hardware]\nType of Tuner=" << cardType << "\n";
-        m_brenlo = std::make_unique<testsupport::BrenloProcess>(std::vector<std::string>{"--card", card});
-        ::setenv("TUNE_DEVICE_DIR", m_brenlo->deviceDir().c_str(), 1);
-    }
-    ~Fixture() {
-        m_brenlo.reset();
-        fs::remove_all(m_dir);
-    }
-
-  private:
-    fs::path m_dir;
-    std::unique_ptr<testsupport::BrenloProcess> m_brenlo;
-};
 
 // Notes the first paint of a widget.
 class FirstPaint : public QObject {
@@ -102,7 +83,7 @@ TForm1* StartWindow(Clock::time_point* aboutPainted) {
 }
 
 void BM_StartToFirstPaint(benchmark::State& state) {
-    Fixture fixture("fmi", 0);
+    benchsupport::ProgramFolder folder("fmi", 0);
     for (auto _ : state) {
         FirstPaint mainPaint;
         Clock::time_point aboutPainted{};
@@ -133,7 +114,7 @@ long ResidentKilobytes() {
 }
 
 void BM_TuneBarStep(benchmark::State& state, const std::string& card, int cardType) {
-    Fixture fixture(card, cardType);
+    benchsupport::ProgramFolder folder(card, cardType);
     Clock::time_point about{};
     TForm1* form = StartWindow(&about);
     for (int i = 0; i < 50; ++i)
@@ -154,13 +135,5 @@ BENCHMARK_CAPTURE(BM_TuneBarStep, fmr, std::string("fmr"), 2)->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitProgramModules();
-    classlib::SetHelpFile(QCoreApplication::applicationDirPath() + "/Korvane.HLP");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunWindowBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // 16-bit: the CPU time of the whole program (every thread) per second while the dialog is open and
 // idle and while it records, and how long the Stop click takes with the work path moved beside the
 // target (a rename) and with the work path on another file system (/dev/shm: a copy with fsync).
+#include "bench/CpuTime.h"
 #include "core/TunerControl.h"
 #include "core/TunerGlobals.h"
 #include "platform/classlib/Thread.h"
@@ -25,24 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-double otherCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long ticks = 0;
-    for (int i = 3; fields >> field && i <= 15; ++i)
-        if (i == 14 || i == 15)
-            ticks += std::stoull(field);
-    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
+using benchsupport::otherCpuSeconds;
+using benchsupport::processCpuSeconds;
 
 void runEventLoop(int milliseconds) {
     QEventLoop loop;

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/CpuTime.h"
 #include "platform/mm/Mci.h"
 #include "platform/mm/WaveRecording.h"
 #include "tests/support/BrenloProcess.h"
@@ -23,35 +24,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// BRENLO's user + system time from /proc.
-double childCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
-        return 0;
-    }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14) {
-            utime = std::stoull(field);
-        } else if (i == 15) {
-            stime = std::stoull(field);
-            break;
-        }
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
+using benchsupport::otherCpuSeconds;
+using benchsupport::processCpuSeconds;
 
 fs::path scratch(const fs::path& base, const std::string& name) {
     const fs::path path = base / ("korvane-bench-" + std::to_string(::getpid()) + "-" + name);
@@ -90,12 +64,12 @@ void BM_RecordingCpuPerSecond(benchmark::State& state) {
     double wall = 0;
     for (auto _ : state) {
         const double cpu0 = processCpuSeconds();
-        const double child0 = childCpuSeconds(brenlo.pid());
+        const double child0 = otherCpuSeconds(brenlo.pid());
         const auto wall0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(1));
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         ourCpu += processCpuSeconds() - cpu0;
-        brenloCpu += childCpuSeconds(brenlo.pid()) - child0;
+        brenloCpu += otherCpuSeconds(brenlo.pid()) - child0;
     }
     state.counters["recorder_cpu_percent"] = 100.0 * ourCpu / wall;
     state.counters["brenlo_line_in_cpu_percent"] = 100.0 * brenloCpu / wall;

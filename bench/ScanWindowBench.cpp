@@ -4,6 +4,7 @@
 // the same load: "window/card" is the window path's time over the card-only time.
 #include <benchmark/benchmark.h>
 
+#include "bench/WindowBench.h"
 #include "core/StationTable.h"
 #include "core/TunerClock.h"
 #include "core/TunerControl.h"
@@ -42,17 +43,7 @@ using Clock = std::chrono::steady_clock;
 // BRENLO with one card and an empty band, and the main window on it, as the program starts it.
 class RadioOnDesk {
   public:
-    explicit RadioOnDesk(const std::string& card, int cardType) {
-        std::string pattern = (fs::temp_directory_path() / "korvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_dir = pattern;
-        std::ofstream(m_dir / "band.txt") << "# no station\n";
-        std::ofstream(m_dir / "Korvane.INI") << "[Hardware]\nType of Tuner=" << cardType << "\n";
-        m_brenlo = std::make_unique<testsupport::BrenloProcess>(
-            std::vector<std::string>{"--card", card, "--stations", (m_dir / "band.txt").string()});
-        ::setenv("TUNE_DEVICE_DIR", m_brenlo->deviceDir().c_str(), 1);
-        SetProgramFilePath((m_dir / "Korvane").string());
+    explicit RadioOnDesk(const std::string& card, int cardType) : m_folder(card, cardType, "# no station\n") {
         ResetTunerGlobals();
         ClearStations();
         // The about box of every start is closed at once.
@@ -68,15 +59,11 @@ class RadioOnDesk {
     ~RadioOnDesk() {
         delete Form1;
         Form1 = nullptr;
-        m_brenlo.reset();
-        SetProgramFilePath("");
-        fs::remove_all(m_dir);
     }
-    bool ready() const { return m_brenlo->started() && Form1; }
+    bool ready() const { return m_folder.started() && Form1; }
 
   private:
-    fs::path m_dir;
-    std::unique_ptr<testsupport::BrenloProcess> m_brenlo;
+    benchsupport::ProgramFolder m_folder;
 };
 
 // From `start`, a click on Scan; returns when the scan has ended.
@@ -149,12 +136,5 @@ BENCHMARK(BM_FmiScanSteps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitProgramModules();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunWindowBenchmarks(argc, argv);
 }

@@ -1,87 +1,19 @@
 // The main window end to end: the program's window code, the real BRENLO on the emulated PC, and what
 // the emulated card, mixer and driver hold afterwards; the settings file on disk.
-#include "tests/support/BrenloProcess.h"
-#include "tests/support/UiTestSupport.h"
-#include "ui/ProgramModules.h"
+#include "tests/ui/RadioWindowFixture.h"
 
-#include "core/StationTable.h"
-#include "core/TunerDevice.h"
-#include "core/TunerGlobals.h"
-#include "core/TunerSettings.h"
-#include "platform/classlib/Application.h"
-#include "platform/classlib/Help.h"
 #include "platform/classlib/ListBox.h"
-#include "platform/classlib/StaticControls.h"
-#include "platform/dos/DosCalls.h"
-#include "ui/GlyphBtn.h"
-#include "ui/MainWindowResources.h"
-#include "ui/QostLangRes.h"
-#include "ui/Seven.h"
-#include "ui/UiResources.h"
-#include "ui/ZVAbout.h"
-#include "ui/ZVMAIN.h"
-#include "ui/ZVStName.h"
-#include "ui/mldialog.h"
-#include "ui/zvsetfrq.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
-#include <QTest>
 #include <QTextBrowser>
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <deque>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
 #include <sstream>
 
 using namespace classlib;
-namespace fs = std::filesystem;
+using namespace radiowindow;
 
 namespace {
-
-using Step = std::function<void(QWidget* modal)>;
-
-// Acts on the coming modal windows one after the other. The next step is armed before a step acts,
-// because acting (a click on OK) may open the next modal window inside the click.
-void OnModals(std::deque<Step> steps, QWidget* except = nullptr) {
-    if (steps.empty())
-        return;
-    Step step = steps.front();
-    steps.pop_front();
-    OnNextModal(
-        [step, steps](QWidget* modal) {
-            OnModals(steps, modal);
-            step(modal);
-        },
-        except);
-}
-
-QString MessageText(QWidget* box) {
-    auto* label = box->findChild<TLabel*>(QStringLiteral("MessageLabel"));
-    return label ? label->Caption() : QString();
-}
-
-void ClickMessageButton(QWidget* box, int kind) {
-    auto* button = box->findChild<TBitBtn*>(QStringLiteral("MessageButton%1").arg(kind));
-    ASSERT_NE(button, nullptr) << "no button of kind " << kind;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-// The message box's text goes into `seen`, then the button of `kind` is pressed.
-Step Answer(int kind, QString* seen = nullptr) {
-    return [kind, seen](QWidget* box) {
-        if (seen)
-            *seen = MessageText(box);
-        ClickMessageButton(box, kind);
-    };
-}
 
 Step NameStation(const QString& name, bool ok = true) {
     return [name, ok](QWidget*) {
@@ -107,96 +39,14 @@ Step CancelFrequency() {
     return [](QWidget*) { QTest::mouseClick(SetFrequencyDialog->CancelButton, Qt::LeftButton); };
 }
 
-// "[Section]" / "key=value" lines as "Section.key" -> value.
-std::map<std::string, std::string> ReadIni(const fs::path& file) {
-    std::map<std::string, std::string> values;
-    std::ifstream in(file);
-    std::string section;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() > 1 && line.front() == '[' && line.back() == ']')
-            section = line.substr(1, line.size() - 2);
-        else if (const auto eq = line.find('='); eq != std::string::npos)
-            values[section + "." + line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return values;
-}
-
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public RadioWindowTest {
   protected:
     static void SetUpTestSuite() {
-        InitProgramModules();
-        SetHelpFile(QCoreApplication::applicationDirPath() + "/Korvane.HLP");
+        RadioWindowTest::SetUpTestSuite();
         SetHelpTitle("Zelvanor Help");
     }
 
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvane-window-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        SetProgramFilePath((m_dir / "Korvane").string());
-        ResetTunerGlobals();
-        ClearStations();
-        SetDecimalSeparator(u'.');
-        dos::setCurrentDos(nullptr);
-    }
-
-    void TearDown() override {
-        delete Form1;
-        Form1 = nullptr;
-        CloseHelpWindow();
-        if (m_brenlo) {
-            EXPECT_EQ(m_brenlo->stop(), 0);
-        }
-        m_brenlo.reset();
-        ::unsetenv("TUNE_DEVICE_DIR");
-        SetProgramFilePath("");
-        SetDecimalSeparator(u'.');
-        ResetTunerGlobals();
-        ClearStations();
-        fs::remove_all(m_dir);
-    }
-
-    void Boot(const std::string& card) {
-        m_brenlo = std::make_unique<testsupport::BrenloProcess>(std::vector<std::string>{"--card", card});
-        ASSERT_TRUE(m_brenlo->started());
-        ::setenv("TUNE_DEVICE_DIR", m_brenlo->deviceDir().c_str(), 1);
-    }
-
-    void WriteIni(const std::string& text) { std::ofstream(IniPath()) << text; }
-    fs::path IniPath() const { return m_dir / "Korvane.INI"; }
-    std::map<std::string, std::string> Ini() const { return ReadIni(IniPath()); }
-
-    // Starts the window as the program does; the about box of every start is closed with OK.
-    TForm1* Open(std::deque<Step> duringStart = {}, bool about = true) {
-        bool aboutShown = false;
-        if (about)
-            duringStart.push_back([&aboutShown](QWidget*) {
-                aboutShown = AboutBox1 != nullptr;
-                QTest::mouseClick(AboutBox1->OkButton, Qt::LeftButton);
-            });
-        OnModals(std::move(duringStart));
-        Form1 = new TForm1;
-        Form1->show();
-        EXPECT_EQ(aboutShown, about);
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form1));
-        return Form1;
-    }
-
-    std::string State(const std::string& key) const {
-        const auto state = m_brenlo->snapshot();
-        const auto it = state.find(key);
-        return it == state.end() ? "(none)" : it->second;
-    }
-
-    // The list's lines, and the table's lines of its occupied entries.
-    static QStringList ListLines() {
-        QStringList lines;
-        for (int i = 0; i < Form1->StationListBox->Items().Count(); ++i)
-            lines << Form1->StationListBox->Items()[i];
-        return lines;
-    }
+    // The table's lines of its occupied entries.
     static QStringList TableLines() {
         QStringList lines;
         for (std::int16_t i = 0; StationFrequency(i) >= 0.0; ++i)
@@ -212,9 +62,6 @@ class MainWindowTest : public ::testing::Test {
                                                ini.at("Memory.Freq" + std::to_string(i)));
         return stations;
     }
-
-    fs::path m_dir;
-    std::unique_ptr<testsupport::BrenloProcess> m_brenlo;
 };
 
 constexpr const char* kThreeStations = "[Hardware]\n"

@@ -51,7 +51,8 @@ namespace radiowindow {
 namespace fs = std::filesystem;
 using Step = std::function<void(QWidget* modal)>;
 
-// Acts on the coming modal windows one after the other; the next step is armed before a step acts.
+// Acts on the coming modal windows one after the other. The next step is armed before a step acts,
+// because acting (a click on OK) may open the next modal window inside the click.
 inline void OnModals(std::deque<Step> steps, QWidget* except = nullptr) {
     if (steps.empty())
         return;
@@ -65,12 +66,23 @@ inline void OnModals(std::deque<Step> steps, QWidget* except = nullptr) {
         except);
 }
 
-// Presses the message box's button of that kind (bkYes, bkNo, ...).
-inline Step Answer(int kind) {
-    return [kind](QWidget* box) {
-        auto* button = box->findChild<classlib::TBitBtn*>(QStringLiteral("MessageButton%1").arg(kind));
-        ASSERT_NE(button, nullptr) << "no button of kind " << kind;
-        QTest::mouseClick(button, Qt::LeftButton);
+inline QString MessageText(QWidget* box) {
+    auto* label = box->findChild<classlib::TLabel*>(QStringLiteral("MessageLabel"));
+    return label ? label->Caption() : QString();
+}
+
+inline void ClickMessageButton(QWidget* box, int kind) {
+    auto* button = box->findChild<classlib::TBitBtn*>(QStringLiteral("MessageButton%1").arg(kind));
+    ASSERT_NE(button, nullptr) << "no button of kind " << kind;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The message box's text goes into `seen`, then its button of that kind (bkYes, bkNo, ...) is pressed.
+inline Step Answer(int kind, QString* seen = nullptr) {
+    return [kind, seen](QWidget* box) {
+        if (seen)
+            *seen = MessageText(box);
+        ClickMessageButton(box, kind);
     };
 }
 
@@ -132,18 +144,25 @@ class RadioWindowTest : public ::testing::Test {
         m_brenlo.reset();
         ::unsetenv("TUNE_DEVICE_DIR");
         SetProgramFilePath("");
+        classlib::SetDecimalSeparator(u'.');
         ResetTunerGlobals();
         ClearStations();
         EXPECT_EQ(TunerOpenCount, 0);
         fs::remove_all(m_dir);
     }
 
+    // BRENLO with this card and the emulated PC's own band.
+    void Boot(const std::string& card) { BootBrenlo({"--card", card}); }
+
     // BRENLO with this card, receiving exactly the stations of `band` ("frequency name" lines).
     void Boot(const std::string& card, const std::string& band) {
         const fs::path stations = m_dir / "band.txt";
         std::ofstream(stations) << band;
-        m_brenlo = std::make_unique<testsupport::BrenloProcess>(
-            std::vector<std::string>{"--card", card, "--stations", stations.string()});
+        BootBrenlo({"--card", card, "--stations", stations.string()});
+    }
+
+    void BootBrenlo(const std::vector<std::string>& arguments) {
+        m_brenlo = std::make_unique<testsupport::BrenloProcess>(arguments);
         ASSERT_TRUE(m_brenlo->started()) << m_brenlo->errors();
         ::setenv("TUNE_DEVICE_DIR", m_brenlo->deviceDir().c_str(), 1);
     }
@@ -152,11 +171,19 @@ class RadioWindowTest : public ::testing::Test {
     fs::path IniPath() const { return m_dir / "Korvane.INI"; }
     std::map<std::string, std::string> Ini() const { return ReadIni(IniPath()); }
 
-    // Starts the window as the program does; the about box of every start is closed with OK.
-    TForm1* Open() {
-        OnModals({[](QWidget*) { QTest::mouseClick(AboutBox1->OkButton, Qt::LeftButton); }});
+    // Starts the window as the program does: `duringStart` acts on the boxes the start opens, then the
+    // about box of every start is closed with OK (unless `about` is false).
+    TForm1* Open(std::deque<Step> duringStart = {}, bool about = true) {
+        bool aboutShown = false;
+        if (about)
+            duringStart.push_back([&aboutShown](QWidget*) {
+                aboutShown = AboutBox1 != nullptr;
+                QTest::mouseClick(AboutBox1->OkButton, Qt::LeftButton);
+            });
+        OnModals(std::move(duringStart));
         Form1 = new TForm1;
         Form1->show();
+        EXPECT_EQ(aboutShown, about);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form1));
         return Form1;
     }

@@ -108,12 +108,7 @@ void TTunerConfigDialog::TunerConfigDialogOnSetupShow(QObject*) {
 void TTunerConfigDialog::SetLanguageTexts() {
     setWindowTitle(LangText(13));
     setToolTip(LangText(14));
-    OkButton->SetCaption(LangText(1));
-    OkButton->setToolTip(LangText(2));
-    CancelButton->SetCaption(LangText(3));
-    CancelButton->setToolTip(LangText(4));
-    HelpButton->SetCaption(LangText(5));
-    HelpButton->setToolTip(LangText(6));
+    SetDialogButtonTexts(OkButton, CancelButton, HelpButton);
     LabTunerPort->SetCaption(LangText(15));
     LabSBPort->SetCaption(LangText(16));
     LanguageRadioGroup->SetCaption(LangText(17));

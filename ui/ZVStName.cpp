@@ -24,12 +24,7 @@ TInputStationNameDialog::TInputStationNameDialog(QWidget* owner) : TForm(owner) 
 
 void TInputStationNameDialog::InputStationNameDialogOnSetupShow(QObject*) {
     StationNameLine->setFocus();
-    OkButton->SetCaption(LangText(1));
-    OkButton->setToolTip(LangText(2));
-    CancelButton->SetCaption(LangText(3));
-    CancelButton->setToolTip(LangText(4));
-    HelpButton->SetCaption(LangText(5));
-    HelpButton->setToolTip(LangText(6));
+    SetDialogButtonTexts(OkButton, CancelButton, HelpButton);
     setWindowTitle(LangText(9));
 }
 

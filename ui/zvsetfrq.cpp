@@ -30,12 +30,7 @@ TSetFrequencyDialog::TSetFrequencyDialog(QWidget* owner) : TForm(owner) {
 
 void TSetFrequencyDialog::SetFrequencyDialogOnSetupShow(QObject*) {
     FrequencyEdit->setFocus();
-    OkButton->SetCaption(LangText(1));
-    OkButton->setToolTip(LangText(2));
-    CancelButton->SetCaption(LangText(3));
-    CancelButton->setToolTip(LangText(4));
-    HelpButton->SetCaption(LangText(5));
-    HelpButton->setToolTip(LangText(6));
+    SetDialogButtonTexts(OkButton, CancelButton, HelpButton);
     setWindowTitle(LangText(7));
     LabFrequency->SetCaption(LangText(8));
 }

@@ -111,10 +111,7 @@ void TRecordDialog::RecordDialogOnCreate(QObject*) {
 }
 
 void TRecordDialog::RecordDialogOnSetupShow(QObject*) {
-    OkButton->SetCaption(LangText(1));
-    OkButton->setToolTip(LangText(2));
-    HelpButton->SetCaption(LangText(5));
-    HelpButton->setToolTip(LangText(6));
+    SetDialogButtonTexts(OkButton, nullptr, HelpButton);
     setWindowTitle(LangText(48));
     ChannelsRadioGroup->SetCaption(LangText(49));
     ChannelsRadioGroup->ClearItems();

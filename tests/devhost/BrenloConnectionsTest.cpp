@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include <sys/resource.h>
@@ -139,6 +140,42 @@ TEST(BrenloConnections, OutOfDescriptorsItWaitsQuietlyUntilAConnectionCloses) {
 
     const std::string errors = brenlo.errors();
     EXPECT_EQ(errors.find(kNotice), errors.rfind(kNotice)) << "said more than once: " << errors;
+}
+
+TEST(BrenloConnections, AClientThatTalksOftenDoesNotHoldBackTheRetryOfAStarvedListener) {
+    constexpr const char* kNotice = "cannot take a new connection";
+    BrenloProcess brenlo({"--card", "latch"});
+    ASSERT_TRUE(brenlo.started());
+    const auto talker = asking(brenlo.devicePath(), "");
+    ASSERT_TRUE(talker->receive());
+
+    // Not one descriptor left.
+    const auto fds = openDescriptors(brenlo.pid());
+    rlimit original{};
+    ASSERT_EQ(::prlimit(brenlo.pid(), RLIMIT_NOFILE, nullptr, &original), 0);
+    const rlimit full{fds.size(), original.rlim_max};
+    ASSERT_LT(*std::max_element(fds.begin(), fds.end()), static_cast<int>(full.rlim_cur));
+    ASSERT_EQ(::prlimit(brenlo.pid(), RLIMIT_NOFILE, &full, nullptr), 0);
+
+    const auto waiting = asking(brenlo.devicePath(), "");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (brenlo.errors().find(kNotice) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(brenlo.errors().find(kNotice), std::string::npos) << brenlo.errors();
+
+    // Descriptors come back without any connection closing, while the talker asks every 0.2 s.
+    ASSERT_EQ(::prlimit(brenlo.pid(), RLIMIT_NOFILE, &original, nullptr), 0);
+    const auto start = std::chrono::steady_clock::now();
+    bool served = false;
+    while (!served && std::chrono::steady_clock::now() - start < 6s) {
+        ASSERT_TRUE(talker->send(portQuery()));
+        ASSERT_TRUE(talker->receive());
+        served = waiting->receive(200ms).has_value();
+    }
+    EXPECT_TRUE(served) << "the waiting client was not let in while another client talked";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s) << "let in late";
 }
 
 } // namespace

@@ -178,4 +178,53 @@ TEST(BrenloConnections, AClientThatTalksOftenDoesNotHoldBackTheRetryOfAStarvedLi
     EXPECT_LT(std::chrono::steady_clock::now() - start, 4s) << "let in late";
 }
 
+// Voluntary and involuntary context switches of every thread of the process so far.
+long contextSwitches(pid_t pid) {
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos) {
+                total += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
+TEST(BrenloConnections, WithoutClientsItSleepsAndTheLineInTicksOnlyWhileSomeoneListens) {
+    BrenloProcess brenlo({"--card", "fmi"});
+    ASSERT_TRUE(brenlo.started());
+    const std::string lineInPath = brenlo.deviceDir() + "/TUNE$.linein";
+    // A pacing tick would switch about a hundred times in this second.
+    const auto switchesInASecond = [&] {
+        const long before = contextSwitches(brenlo.pid());
+        std::this_thread::sleep_for(1s);
+        return contextSwitches(brenlo.pid()) - before;
+    };
+    EXPECT_LE(switchesInASecond(), 3) << "BRENLO wakes up with no client";
+
+    {
+        SeqPacketClient listener(lineInPath);
+        ASSERT_TRUE(listener.send(std::string("FORMAT 8000 1 8")));
+        const auto answer = listener.receive();
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(std::string(answer->begin(), answer->end()), "OK");
+        std::size_t bytes = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (bytes < 8000 / 2) { // half a second of 8-bit mono
+            const auto sound = listener.receive();
+            ASSERT_TRUE(sound) << "the line-in stopped after " << bytes << " bytes";
+            bytes += sound->size();
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms) << "not paced in real time";
+    }
+    // Once the client has gone, the line-in sleeps again.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    long switches = 0;
+    while ((switches = switchesInASecond()) > 3 && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_LE(switches, 3) << "the line-in still ticks after its client left";
+}
+
 } // namespace

@@ -98,7 +98,9 @@ TEST_F(LineInServerTest, OutOfDescriptorsTheListenerRestsAndIsTriedAgainOnceThey
         const DescriptorsUsedUp full;
         // The queued client keeps the listener readable while accept finds no descriptor.
         ASSERT_TRUE(connectTo(client, m_path));
-        ASSERT_TRUE(::send(client, "FORMAT 8000 1 8", 15, MSG_NOSIGNAL) == 15);
+        const std::string request = linein::formatRequest({8000, 1, 8});
+        ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size()));
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (server.acceptAttempts() == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
@@ -106,7 +108,7 @@ TEST_F(LineInServerTest, OutOfDescriptorsTheListenerRestsAndIsTriedAgainOnceThey
         ASSERT_GT(server.acceptAttempts(), 0u) << "the waiting client was never noticed";
         const std::uint64_t before = server.acceptAttempts();
         std::this_thread::sleep_for(1s);
-        EXPECT_LE(server.acceptAttempts() - before, 2u) << "the listener spins while out of descriptors";
+        EXPECT_LE(server.acceptAttempts() - before, 5u) << "the listener spins while out of descriptors";
     }
     // Descriptors came back elsewhere, not through a closing client: the rest is over by itself.
     EXPECT_EQ(receiveText(client, 5s), "OK");

@@ -1,7 +1,9 @@
-// CPU time of this process (every thread) and of another process, for benchmarks' counters.
+// CPU time of this process (every thread) and of another process, and another process's context
+// switches, for benchmarks' counters.
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -32,6 +34,36 @@ inline double otherCpuSeconds(pid_t pid) {
         if (i == 14 || i == 15)
             ticks += std::stoull(field);
     return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Voluntary and involuntary context switches of every thread of the process so far: each time a
+// thread went to sleep or was put aside. An idle process that never wakes adds none.
+inline long otherContextSwitches(pid_t pid) {
+    long total = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+// The time every thread of the process has run, in nanoseconds (finer than the clock ticks of
+// /proc/PID/stat).
+inline double otherThreadsCpuSeconds(pid_t pid) {
+    double total = 0;
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long nanoseconds = 0;
+        if (schedstat >> nanoseconds)
+            total += static_cast<double>(nanoseconds) / 1e9;
+    }
+    return total;
 }
 
 } // namespace benchsupport

@@ -1,6 +1,9 @@
 #include "platform/devhost/LineInServer.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -116,12 +119,22 @@ LineInServer::~LineInServer() {
 void LineInServer::run() {
     std::vector<Client> clients;
     std::vector<std::uint8_t> buffer;
+    std::optional<Clock::time_point> restUntil; // the listener's rest when out of descriptors
+    bool starvationReported = false;
     for (;;) {
-        std::vector<pollfd> fds{{m_stopFd, POLLIN, 0}, {m_listenFd, POLLIN, 0}};
+        std::vector<pollfd> fds{{m_stopFd, POLLIN, 0}, {restUntil ? -1 : m_listenFd, POLLIN, 0}};
+        bool anyStreaming = false;
         for (const Client& client : clients) {
             fds.push_back({client.fd, POLLIN, 0});
+            anyStreaming = anyStreaming || client.signal.has_value();
         }
-        if (::poll(fds.data(), fds.size(), kTickMs) < 0 && errno != EINTR) {
+        int timeout = anyStreaming ? kTickMs : -1;
+        if (restUntil) {
+            const auto rest = std::chrono::ceil<std::chrono::milliseconds>(*restUntil - Clock::now()).count();
+            const int restMs = static_cast<int>(std::max<std::int64_t>(rest, 0));
+            timeout = timeout < 0 ? restMs : std::min(timeout, restMs);
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
             break;
         }
         if ((fds[0].revents & POLLIN) != 0) {
@@ -136,7 +149,7 @@ void LineInServer::run() {
                 keep[i] = negotiate(clients[i]);
             }
         }
-        bool anyStreaming = false;
+        anyStreaming = false;
         for (std::size_t i = 0; i < clients.size(); ++i) {
             anyStreaming = anyStreaming || (keep[i] && clients[i].signal);
         }
@@ -152,9 +165,14 @@ void LineInServer::run() {
             if (!keep[i]) {
                 ::close(clients[i].fd);
                 clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+                restUntil.reset(); // a descriptor is free again
             }
         }
+        if (restUntil && Clock::now() >= *restUntil) {
+            restUntil.reset();
+        }
         if ((fds[1].revents & POLLIN) != 0) {
+            ++m_acceptAttempts;
             const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd >= 0) {
                 if (clients.size() >= static_cast<std::size_t>(kMaxClients)) {
@@ -163,6 +181,16 @@ void LineInServer::run() {
                 } else {
                     clients.push_back({fd, std::nullopt, {}, 0});
                 }
+            } else if (errno == EMFILE || errno == ENFILE) {
+                // The waiting client keeps the listener readable: polling it now would only spin.
+                if (!starvationReported) {
+                    std::fprintf(stderr,
+                                 "BRENLO: cannot take a new line-in connection (%s); new line-in clients "
+                                 "wait until a descriptor is free\n",
+                                 std::strerror(errno));
+                    starvationReported = true;
+                }
+                restUntil = Clock::now() + kStarvedRetry;
             }
         }
     }

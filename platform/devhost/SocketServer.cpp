@@ -1,7 +1,9 @@
 #include "platform/devhost/SocketServer.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -64,17 +66,22 @@ void SocketServer::run(int stopFd) {
             }
             changed = false;
         }
-        const int timeout = m_starved ? static_cast<int>(kStarvedRetry.count()) : -1;
+        int timeout = -1;
+        if (m_starved) {
+            const auto rest =
+                std::chrono::ceil<std::chrono::milliseconds>(m_restUntil - Clock::now()).count();
+            timeout = static_cast<int>(std::max<std::int64_t>(rest, 0));
+        }
         const int ready = ::poll(polled.data(), polled.size(), timeout);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+        if (ready < 0 && errno != EINTR) {
             break;
         }
-        if (ready == 0) { // the starved listeners' pause is over
+        // The rest has its own deadline: clients that keep talking must not put it off.
+        if (m_starved && Clock::now() >= m_restUntil) {
             m_starved = false;
             changed = true;
+        }
+        if (ready <= 0) {
             continue;
         }
         if (polled[0].revents != 0) {
@@ -129,6 +136,7 @@ bool SocketServer::accept(int listener, bool inspect) {
                 m_starvationReported = true;
             }
             m_starved = true;
+            m_restUntil = Clock::now() + kStarvedRetry;
             return true;
         }
         return false;

@@ -50,7 +50,9 @@ class SocketServer {
     std::function<std::string()> m_inspect;
     std::vector<Connection> m_connections;
     std::size_t m_inspectCount = 0;
-    bool m_starved = false; // the last accept found no descriptor left
+    using Clock = std::chrono::steady_clock;
+    bool m_starved = false;        // the last accept found no descriptor left
+    Clock::time_point m_restUntil; // while starved: when the listeners are tried again
     bool m_starvationReported = false;
 };
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
 
 #include <sys/resource.h>
@@ -139,6 +140,91 @@ TEST(BrenloConnections, OutOfDescriptorsItWaitsQuietlyUntilAConnectionCloses) {
 
     const std::string errors = brenlo.errors();
     EXPECT_EQ(errors.find(kNotice), errors.rfind(kNotice)) << "said more than once: " << errors;
+}
+
+TEST(BrenloConnections, AClientThatTalksOftenDoesNotHoldBackTheRetryOfAStarvedListener) {
+    constexpr const char* kNotice = "cannot take a new connection";
+    BrenloProcess brenlo({"--card", "latch"});
+    ASSERT_TRUE(brenlo.started());
+    const auto talker = asking(brenlo.devicePath(), "");
+    ASSERT_TRUE(talker->receive());
+
+    // Not one descriptor left.
+    const auto fds = openDescriptors(brenlo.pid());
+    rlimit original{};
+    ASSERT_EQ(::prlimit(brenlo.pid(), RLIMIT_NOFILE, nullptr, &original), 0);
+    const rlimit full{fds.size(), original.rlim_max};
+    ASSERT_LT(*std::max_element(fds.begin(), fds.end()), static_cast<int>(full.rlim_cur));
+    ASSERT_EQ(::prlimit(brenlo.pid(), RLIMIT_NOFILE, &full, nullptr), 0);
+
+    const auto waiting = asking(brenlo.devicePath(), "");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (brenlo.errors().find(kNotice) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NE(brenlo.errors().find(kNotice), std::string::npos) << brenlo.errors();
+
+    // Descriptors come back without any connection closing, while the talker asks every 0.2 s.
+    ASSERT_EQ(::prlimit(brenlo.pid(), RLIMIT_NOFILE, &original, nullptr), 0);
+    const auto start = std::chrono::steady_clock::now();
+    bool served = false;
+    while (!served && std::chrono::steady_clock::now() - start < 6s) {
+        ASSERT_TRUE(talker->send(portQuery()));
+        ASSERT_TRUE(talker->receive());
+        served = waiting->receive(200ms).has_value();
+    }
+    EXPECT_TRUE(served) << "the waiting client was not let in while another client talked";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s) << "let in late";
+}
+
+// Voluntary and involuntary context switches of every thread of the process so far.
+long contextSwitches(pid_t pid) {
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.find("ctxt_switches:") != std::string::npos) {
+                total += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+    }
+    return total;
+}
+
+TEST(BrenloConnections, WithoutClientsItSleepsAndTheLineInTicksOnlyWhileSomeoneListens) {
+    BrenloProcess brenlo({"--card", "fmi"});
+    ASSERT_TRUE(brenlo.started());
+    const std::string lineInPath = brenlo.deviceDir() + "/TUNE$.linein";
+    // A pacing tick would switch about a hundred times in this second.
+    const auto switchesInASecond = [&] {
+        const long before = contextSwitches(brenlo.pid());
+        std::this_thread::sleep_for(1s);
+        return contextSwitches(brenlo.pid()) - before;
+    };
+    EXPECT_LE(switchesInASecond(), 3) << "BRENLO wakes up with no client";
+
+    {
+        SeqPacketClient listener(lineInPath);
+        ASSERT_TRUE(listener.send(std::string("FORMAT 8000 1 8")));
+        const auto answer = listener.receive();
+        ASSERT_TRUE(answer);
+        ASSERT_EQ(std::string(answer->begin(), answer->end()), "OK");
+        std::size_t bytes = 0;
+        const auto start = std::chrono::steady_clock::now();
+        while (bytes < 8000 / 2) { // half a second of 8-bit mono
+            const auto sound = listener.receive();
+            ASSERT_TRUE(sound) << "the line-in stopped after " << bytes << " bytes";
+            bytes += sound->size();
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms) << "not paced in real time";
+    }
+    // Once the client has gone, the line-in sleeps again.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    long switches = 0;
+    while ((switches = switchesInASecond()) > 3 && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_LE(switches, 3) << "the line-in still ticks after its client left";
 }
 
 } // namespace

@@ -182,5 +182,7 @@ void SaveSettings() {
                             FixedFrequencyText(StationTable[i].Freq, FileFreqDecimals));
         }
     }
-    ini.Close();
+    if (!ini.Close()) {
+        throw IniFileError(IniFileError::Failure::Save);
+    }
 }

@@ -18,6 +18,7 @@ std::string ProgramDirectory();
 // Reads every setting and the station memory, then derives LowestFrequency and CurrentFrequency.
 // Throws IniFileError when the file can be neither opened nor created; the variables are then unchanged.
 void LoadSettings();
-// Writes every setting and every occupied station. A rewrite that fails leaves the old file whole and
-// is not reported; a file that can be neither opened nor created throws IniFileError.
+// Writes every setting and every occupied station. Throws IniFileError when the file can be neither
+// opened nor created, or when the rewrite fails (a full disk, a file that may not be written); the old
+// file then stays whole.
 void SaveSettings();

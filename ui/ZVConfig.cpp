@@ -215,7 +215,7 @@ int RunTunerConfigDialog(QWidget* owner) {
         try {
             SaveSettings();
         } catch (const IniFileError& error) {
-            // Neither opened nor created: the settings stay in memory for the next save.
+            // Not opened or not rewritten: the settings stay in memory for the next save.
             MultiLanguageMessageBox(error.what(), mtError, mbOk, 0);
         }
     }

@@ -10,9 +10,11 @@
 #include "core/TunerSettings.h"
 #include "platform/classlib/Application.h"
 #include "platform/classlib/ClassRegistry.h"
+#include "platform/classlib/ErrorBox.h"
 #include "platform/classlib/Fonts.h"
 #include "platform/classlib/Geometry.h"
 #include "platform/classlib/Thread.h"
+#include "platform/rtl/AsciiIniFile.h"
 #include "ui/MainWindowResources.h"
 #include "ui/ProgramInfo.h"
 #include "ui/QostLangRes.h"
@@ -50,6 +52,16 @@ constexpr std::int16_t kFmrCard = 2;
 
 // The running scan; meaningful only while Scanning holds.
 std::unique_ptr<TScanTunerThread> ScanThread;
+
+// A settings file that cannot be written is shown in the class library's error box; the stations stay in
+// memory, and the handler goes on.
+void saveSettingsReported() {
+    try {
+        SaveSettings();
+    } catch (const IniFileError&) {
+        HandleException(std::current_exception());
+    }
+}
 
 std::string languageText(int id) {
     return LanguageTexts[static_cast<std::size_t>(LanguageTextSlot(id))];
@@ -223,12 +235,12 @@ void TForm1::Form1OnClose(QObject*, int& action) {
     if (answer == cmYes) {
         StopScan();
         action = caFree;
-        SaveSettings();
+        saveSettingsReported();
     } else if (answer == cmNo) {
         StopScan(); // a step after the mute would unmute the card
         TunerSetMute(true);
         action = caFree;
-        SaveSettings();
+        saveSettingsReported();
     } else {
         action = caNone;
     }
@@ -404,7 +416,7 @@ void TForm1::NewStationSpeedButtonOnClick(QObject*) {
         if (idx >= 0) {
             CurrentStation = static_cast<std::uint8_t>(idx);
             StationListBox->Items().Add(QString::fromStdString(StationLine(idx)));
-            SaveSettings();
+            saveSettingsReported();
         } else {
             MultiLanguageMessageBox(StationMemoryFullText(), mtInformation, mbOk, 0);
         }
@@ -436,7 +448,7 @@ void TForm1::EditSelectedStation(bool storeCurrentFrequency) {
             SetStation(idx, StationFrequency(idx), StationNameBuffer);
         }
         StationListBox->Items().Set(StationListBox->ItemIndex(), QString::fromStdString(StationLine(idx)));
-        SaveSettings();
+        saveSettingsReported();
     }
     owned.reset();
     InputStationNameDialog = nullptr;
@@ -461,7 +473,7 @@ void TForm1::DeleteStationSpeedButtonOnClick(QObject*) {
     StationListBox->Items().Delete(line);
     if (idx >= 0)
         DeleteStation(idx);
-    SaveSettings();
+    saveSettingsReported();
 }
 
 void TForm1::SortStations(void (*sort)()) {

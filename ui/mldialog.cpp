@@ -102,6 +102,7 @@ void TMultiLanguageMessageBox::SetupDefaults() {
 void TMultiLanguageMessageBox::SetupShow() {
     TForm::SetupShow();
     SetHelpContext(this, HelpCtx);
+    Message = rtl::ShortString(Message); // also when the box is shown without MultiLanguageMessageBox
 
     struct Planned {
         QString caption;

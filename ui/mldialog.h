@@ -48,7 +48,7 @@ class TMultiLanguageMessageBox : public classlib::TForm {
   public:
     explicit TMultiLanguageMessageBox(QWidget* owner = nullptr);
 
-    std::string Message;
+    std::string Message; // a short string: cut to 255 characters when the box is shown
     std::uint32_t Buttons = mbOk;
     std::int32_t DlgType = mtInformation;
     std::uint32_t HelpCtx = 0;

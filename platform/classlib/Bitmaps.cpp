@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QStyle>
 
@@ -55,6 +56,11 @@ void RegisterBitmap(const QString& name, std::function<QPixmap()> make) {
 
 bool IsBitmapRegistered(const QString& name) {
     return Registry().contains(name.toLower());
+}
+
+QPixmap LibraryPicture(const QString& file, int size) {
+    initClassLibResources();
+    return QIcon(QStringLiteral(":/classlib/") + file).pixmap(size, size);
 }
 
 QPixmap LoadBitmap(const QString& name) {

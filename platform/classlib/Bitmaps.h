@@ -20,4 +20,7 @@ void RegisterBitmap(const QString& name, std::function<QPixmap()> make);
 bool IsBitmapRegistered(const QString& name);
 QPixmap LoadBitmap(const QString& name);
 
+// A picture of the library's own (":/classlib/<file>", an SVG among them) drawn at size x size.
+QPixmap LibraryPicture(const QString& file, int size);
+
 } // namespace classlib

@@ -1,5 +1,6 @@
 #include "platform/classlib/Buttons.h"
 
+#include "platform/classlib/Bitmaps.h"
 #include "platform/classlib/Form.h"
 #include "platform/classlib/Help.h"
 #include "platform/classlib/Mnemonic.h"
@@ -34,8 +35,6 @@ QStyle::StandardPixmap KindIcon(int kind) {
         return QStyle::SP_BrowserReload;
     case bkIgnore:
         return QStyle::SP_DialogDiscardButton;
-    case bkAll:
-        return QStyle::SP_DialogYesToAllButton;
     case bkOpen:
         return QStyle::SP_DialogOpenButton;
     default:
@@ -45,6 +44,9 @@ QStyle::StandardPixmap KindIcon(int kind) {
 } // namespace
 
 QPixmap KindGlyph(int kind) {
+    // The styles draw nothing for "yes to all": All has a glyph of the library's own.
+    if (kind == bkAll)
+        return qApp ? LibraryPicture(QStringLiteral("AllGlyph.svg"), kGlyphSize) : QPixmap();
     const QStyle::StandardPixmap icon = KindIcon(kind);
     if (icon == QStyle::SP_CustomBase || !qApp)
         return {};

@@ -13,10 +13,13 @@
 #include <string_view>
 #include <vector>
 
-// Raised when the file can be neither opened nor created.
+// Raised when the file can be neither opened nor created ("Cannot open ini-file."), or by a caller whose
+// rewrite of the file failed ("Cannot save ini-file.").
 class IniFileError : public std::runtime_error {
   public:
-    IniFileError() : std::runtime_error("Cannot open ini-file.") {}
+    enum class Failure { Open, Save };
+    explicit IniFileError(Failure failure = Failure::Open)
+        : std::runtime_error(failure == Failure::Open ? "Cannot open ini-file." : "Cannot save ini-file.") {}
 };
 
 class TAsciiIniFile {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -374,10 +375,16 @@ TEST_F(TunerSettingsTest, FailedSaveKeepsTheOldFile) {
     rlimit small = saved;
     small.rlim_cur = 16;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    SaveSettings();
+    std::string error;
+    try {
+        SaveSettings();
+    } catch (const IniFileError& e) {
+        error = e.what();
+    }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
+    EXPECT_EQ(error, "Cannot save ini-file.");
     EXPECT_EQ(ReadBytes(IniPath()), old);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Korvane.INI"});
 }
@@ -420,6 +427,9 @@ bool dropPermissionOverrides() {
     return ::syscall(SYS_capset, &header, data) == 0;
 }
 
+// Exit code of a child whose save raised the ini error for a failed rewrite.
+constexpr int kSaveFailed = 4;
+
 [[noreturn]] void saveUnderFileSizeLimit(bool dropOverrides, rlim_t size) {
     if (dropOverrides && !dropPermissionOverrides()) {
         std::_Exit(2);
@@ -429,14 +439,19 @@ bool dropPermissionOverrides() {
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
         std::_Exit(3);
     }
-    SaveSettings();
+    try {
+        SaveSettings();
+    } catch (const IniFileError& e) {
+        std::_Exit(std::string_view(e.what()) == "Cannot save ini-file." ? kSaveFailed : 5);
+    }
     std::_Exit(0);
 }
 
 } // namespace
 
 // Where no new file can be made beside the settings file, it is rewritten in place; a disk that fills
-// up meanwhile (a file-size limit, SIGXFSZ ignored, in a child process) leaves the old file whole.
+// up meanwhile (a file-size limit, SIGXFSZ ignored, in a child process) leaves the old file whole and
+// raises the ini error.
 TEST_F(TunerSettingsTest, FullDiskDuringAnInPlaceSaveKeepsTheOldFile) {
     enum class Refusal { ReadOnlyFolder, NameAtLengthLimit };
     // Kept when the new text is beyond the limit: where it is longer than the old file, its length
@@ -474,7 +489,7 @@ TEST_F(TunerSettingsTest, FullDiskDuringAnInPlaceSaveKeepsTheOldFile) {
             ::chmod(folder.Path().c_str(), 0555);
         }
         EXPECT_EXIT(saveUnderFileSizeLimit(!longName && ::geteuid() == 0, c.limit),
-                    testing::ExitedWithCode(0), "");
+                    testing::ExitedWithCode(c.saved ? 0 : kSaveFailed), "");
         ::chmod(folder.Path().c_str(), 0700);
 
         const std::string now = ReadBytes(ini);
@@ -496,7 +511,7 @@ TEST_F(TunerSettingsTest, ReadOnlyFileIsNotReplaced) {
     const std::string old = "[Other]\r\nVolume=33\r\n";
     WriteBytes(IniPath(), old);
     ::chmod(IniPath().c_str(), 0444);
-    SaveSettings();
+    EXPECT_THROW(SaveSettings(), IniFileError);
     EXPECT_EQ(ReadBytes(IniPath()), old);
 }
 

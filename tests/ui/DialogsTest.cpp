@@ -77,7 +77,8 @@ TEST_F(DialogsTest, StationNameTypingStopsAt20AndTextsComeFromTheLanguage) {
     bool editFocused = false;
     const int result = RunStationNameDialog([&](TInputStationNameDialog* d) {
         seen = d;
-        editFocused = d->StationNameLine->hasFocus();
+        // The edit has the focus once the dialog's window is active, which may come after it is shown.
+        editFocused = QTest::qWaitFor([&] { return d->StationNameLine->hasFocus(); });
         title = d->windowTitle();
         cancel = d->CancelButton->Caption();
         okHint = d->OkButton->toolTip();

@@ -4,11 +4,16 @@
 
 #include "platform/classlib/ListBox.h"
 
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTextBrowser>
 
+#include <csignal>
 #include <sstream>
+#include <sys/resource.h>
 
 using namespace classlib;
 using namespace radiowindow;
@@ -39,6 +44,75 @@ Step CancelFrequency() {
     return [](QWidget*) { QTest::mouseClick(SetFrequencyDialog->CancelButton, Qt::LeftButton); };
 }
 
+// While it lives, no file of this process may grow beyond `bytes` (SIGXFSZ ignored): a rewrite of the
+// settings file fails as on a full disk, also for root.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_saved;
+        small.rlim_cur = bytes;
+        m_armed = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool Armed() const { return m_armed; }
+
+  private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_armed = false;
+};
+
+// Error boxes as they came: their texts and the look of the first.
+struct ErrorsSeen {
+    QStringList texts;
+    QPixmap first;
+};
+
+// Notes the error box's text and look, then presses its OK button: the class library's error box, or
+// the message box in the program's language.
+Step NoteError(ErrorsSeen* seen) {
+    return [seen](QWidget* box) {
+        if (seen->texts.isEmpty())
+            seen->first = box->grab();
+        if (auto* error = qobject_cast<QMessageBox*>(box)) {
+            seen->texts << error->text();
+            QTest::mouseClick(error->button(QMessageBox::Ok), Qt::LeftButton);
+        } else {
+            seen->texts << MessageText(box);
+            ClickMessageButton(box, bkOK);
+        }
+    };
+}
+
+// A right click on `at` inside `widget` opens `menu`; a click on `item` chooses it.
+void ChooseFromMenu(QWidget* widget, QPoint at, QMenu* menu, QAction* item) {
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &click);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+}
+
+// Selects a line of the station list with a click, then chooses `item` from the list's menu.
+void ChooseForLine(TForm1* form, int line, QAction* item) {
+    QWidget* lines = form->StationListBox->viewport();
+    const QPoint at = form->StationListBox->visualItemRect(form->StationListBox->item(line)).center();
+    QTest::mouseClick(lines, Qt::LeftButton, {}, at);
+    ASSERT_EQ(form->StationListBox->ItemIndex(), line);
+    ChooseFromMenu(lines, at, form->StationPopupMenu, item);
+}
+
+std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class MainWindowTest : public RadioWindowTest {
   protected:
     static void SetUpTestSuite() {
@@ -52,6 +126,12 @@ class MainWindowTest : public RadioWindowTest {
         for (std::int16_t i = 0; StationFrequency(i) >= 0.0; ++i)
             lines << QString::fromStdString(StationLine(i));
         return lines;
+    }
+    static QStringList TableNames() {
+        QStringList names;
+        for (std::int16_t i = 0; StationFrequency(i) >= 0.0; ++i)
+            names << QString::fromStdString(StationName(i));
+        return names;
     }
     // The stations in the ini file, as "name@frequency".
     QStringList IniStations() const {
@@ -634,6 +714,93 @@ TEST_F(MainWindowTest, UnwritableProgramFolderIsReportedAndTheWindowGoesOn) {
     EXPECT_EQ(atClose, "Cannot open ini-file.");
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
     Form1 = nullptr;
+}
+
+// A settings file that cannot be rewritten (a full disk): every save shows the error, the memory keeps
+// the change, the file on disk stays as it was, and closing still closes.
+TEST_F(MainWindowTest, FailedSaveIsReportedTheMemoryKeepsTheChangeAndClosingCloses) {
+    struct Case {
+        const char* what;
+        std::function<void(TForm1*, ErrorsSeen*)> edit;
+        QStringList names; // in the table and the list afterwards
+        int closeAnswer;
+    };
+    const std::vector<Case> cases = {
+        {"new",
+         [](TForm1* form, ErrorsSeen* seen) {
+             OnModals({NameStation("Europa Plus"), NoteError(seen)});
+             QTest::mouseClick(form->NewStationSpeedButton, Qt::LeftButton);
+         },
+         {"Radio Zeta", "Alpha FM", "Mayak", "Europa Plus"},
+         bkYes},
+        {"update",
+         [](TForm1* form, ErrorsSeen* seen) {
+             OnModals({NameStation("Alpha Plus"), NoteError(seen)});
+             QTest::mouseClick(form->UpdateStationSpeedButton, Qt::LeftButton);
+         },
+         {"Radio Zeta", "Alpha Plus", "Mayak"},
+         bkNo},
+        {"rename",
+         [](TForm1* form, ErrorsSeen* seen) {
+             OnModals({NameStation("Zeta"), NoteError(seen)});
+             ChooseForLine(form, 0, form->RenameStationItem);
+         },
+         {"Zeta", "Alpha FM", "Mayak"},
+         bkYes},
+        {"delete",
+         [](TForm1* form, ErrorsSeen* seen) {
+             OnModals({Answer(bkYes), NoteError(seen)});
+             ChooseForLine(form, 0, form->DeleteStationItem);
+         },
+         {"Alpha FM", "Mayak"},
+         bkNo},
+        {"configuration OK",
+         [](TForm1* form, ErrorsSeen* seen) {
+             OnModals({[](QWidget*) { QTest::mouseClick(TunerConfigDialog->OkButton, Qt::LeftButton); },
+                       NoteError(seen)});
+             ChooseFromMenu(form->GroupBox1, QPoint(60, 100), form->TunerPopupMenu, form->SetupTunerItem);
+         },
+         {"Radio Zeta", "Alpha FM", "Mayak"},
+         bkYes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Boot("fmd2");
+        WriteIni(kThreeStations);
+        TForm1* form = Open();
+        QTest::mouseClick(form->MuteGlyphButton, Qt::LeftButton); // the radio plays
+        ASSERT_EQ(State("card.muted"), "0");
+        const std::string before = FileBytes(IniPath());
+        ErrorsSeen seen;
+        QPointer<TForm1> alive = form;
+        {
+            FileSizeLimit full(16);
+            ASSERT_TRUE(full.Armed());
+            c.edit(form, &seen);
+            ASSERT_EQ(seen.texts, QStringList({"Cannot save ini-file."}));
+            EXPECT_EQ(TableNames(), c.names);
+            EXPECT_EQ(ListLines(), TableLines());
+            EXPECT_EQ(InputStationNameDialog, nullptr); // the handler went on to its end
+            EXPECT_EQ(TunerConfigDialog, nullptr);
+            EXPECT_EQ(FileBytes(IniPath()), before);
+
+            OnModals({Answer(c.closeAnswer), NoteError(&seen)});
+            form->windowHandle()->close();
+            EXPECT_EQ(seen.texts, QStringList({"Cannot save ini-file.", "Cannot save ini-file."}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); })); // closed and freed
+            Form1 = nullptr;
+        }
+        EXPECT_EQ(FileBytes(IniPath()), before);
+        EXPECT_EQ(State("card.muted"), c.closeAnswer == bkNo ? "1" : "0");
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            EXPECT_EQ(entry.path().filename(), "Korvane.INI");
+        // Written once the limit is gone.
+        const QString name = QStringLiteral("settings-save-failed-") + QString(c.what).replace(u' ', u'-');
+        QDir(QStringLiteral(KORVANE_SCREENSHOT_DIR)).mkpath(QStringLiteral("."));
+        EXPECT_TRUE(seen.first.save(QDir(QStringLiteral(KORVANE_SCREENSHOT_DIR)).filePath(name + ".png")));
+    }
 }
 
 TEST_F(MainWindowTest, WithoutTheDriverTheWindowWorksAsUsual) {

@@ -307,4 +307,67 @@ TEST_F(MessageBoxTest, CaptionsAndTitlesFollowALanguageSwitch) {
     EXPECT_EQ(s.qtTexts, (std::vector<QString>{"&Да", "&Нет"}));
 }
 
+// A box of the class shown directly, not through MultiLanguageMessageBox, keeps to the short string too;
+// the cut never splits a character.
+TEST_F(MessageBoxTest, ShownDirectlyTheMessageIsCutTo255Characters) {
+    const std::string x254(254, 'x');
+    struct Case {
+        const char* what;
+        std::string given, shown;
+    };
+    const Case cases[] = {
+        {"300 characters", std::string(300, 'x'), std::string(255, 'x')},
+        {"exactly 255", std::string(255, 'y'), std::string(255, 'y')},
+        {"two-byte character at the cut", x254 + "ЖЖ", x254 + "Ж"},
+        {"four-byte character at the cut", x254 + "\U0001F4FB" + "z", x254 + "\U0001F4FB"},
+        {"three-byte character just beyond", std::string(255, 'x') + "€", std::string(255, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMultiLanguageMessageBox box;
+        box.Message = c.given;
+        QString shown;
+        OnNextModal([&](QWidget* modal) {
+            shown = modal->findChild<TLabel*>(QStringLiteral("MessageLabel"))->Caption();
+            QTest::mouseClick(ButtonOfKind(modal, bkOK), Qt::LeftButton);
+        });
+        EXPECT_EQ(box.ShowModal(), cmOK);
+        EXPECT_EQ(shown.toStdString(), c.shown);
+        EXPECT_EQ(box.Message, c.shown);
+    }
+}
+
+// Pixels of a clear colour (neither grey nor near black), as a glyph brings them onto a grey button.
+int ColouredPixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.alpha() > 128 && c.hsvSaturation() > 100 && c.value() > 60;
+        }
+    return count;
+}
+
+TEST_F(MessageBoxTest, EveryButtonKindHasAGlyphAndAllShowsItsOwn) {
+    for (const int kind : MsgButtonKinds) {
+        const QImage glyph = KindGlyph(kind).toImage();
+        int drawn = 0;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                drawn += glyph.pixelColor(x, y).alpha() > 0;
+        EXPECT_GT(drawn, 0) << "kind " << kind;
+    }
+
+    // The All button draws its glyph in the room left for it beside the caption.
+    QImage all;
+    const auto result =
+        ShowBox("Record every station ?", mtConfirmation, mbYes | mbAll, 0, [&](QWidget* box) {
+            all = ButtonOfKind(box, bkAll)->grab().toImage();
+            SaveScreenshot(box, "messagebox-all");
+            QTest::mouseClick(ButtonOfKind(box, bkAll), Qt::LeftButton);
+        });
+    EXPECT_EQ(result, cmCancel);
+    EXPECT_GT(ColouredPixels(all), 10);
+}
+
 } // namespace

@@ -84,19 +84,36 @@ TEST_F(MciCommandTest, FileNameIsEverythingBetweenAliasAndTrailingWait) {
     const struct {
         const char* command;
         const char* name;
+        bool wait;
+        bool notify;
     } cases[] = {
-        {"load A /home/u/a.wav wait", "/home/u/a.wav"},
-        {"load A /home/u/My Music/radio take 1.wav wait", "/home/u/My Music/radio take 1.wav"},
-        {"load A /home/u/wait wait", "/home/u/wait"},
-        {"load A /home/u/a b wait wait", "/home/u/a b wait"},
-        {"load A /home/u/plain.wav", "/home/u/plain.wav"},
+        {"load A /home/u/a.wav wait", "/home/u/a.wav", true, false},
+        {"load A /home/u/My Music/radio take 1.wav wait", "/home/u/My Music/radio take 1.wav", true, false},
+        {"load A /home/u/wait wait", "/home/u/wait", true, false},
+        {"load A /home/u/a b wait wait", "/home/u/a b wait", true, false},
+        {"load A /home/u/plain.wav", "/home/u/plain.wav", false, false},
+        {"load A /home/u/a.wav WAIT", "/home/u/a.wav", true, false},
+        {"load A /home/u/a.wav notify", "/home/u/a.wav", false, true},
+        // Blanks that belong to the name are kept, at either end.
+        {"load A /home/u/victim.wav ", "/home/u/victim.wav ", false, false},
+        {"load A /home/u/victim.wav  ", "/home/u/victim.wav  ", false, false},
+        {"load A /home/u/victim.wav  wait", "/home/u/victim.wav ", true, false},
+        {"load A /home/u/victim.wav \tnotify", "/home/u/victim.wav ", false, true},
+        {"load A /home/u/tab.wav\t wait", "/home/u/tab.wav\t", true, false},
+        {"load A  lead.wav wait", " lead.wav", true, false},
+        {"load A \tlead.wav", "\tlead.wav", false, false},
+        {"load A   wait", " ", true, false},
+        {"  load A x.wav wait", "x.wav", true, false},
+        {"load A /home/u/a.wav wait ", "/home/u/a.wav wait ", false, false},
     };
     for (const auto& c : cases) {
         const auto parsed = mm::parseCommand(c.command);
-        ASSERT_TRUE(parsed);
-        bool wait = false;
-        bool notify = false;
-        EXPECT_EQ(mm::takeFileName(*parsed, wait, notify), c.name) << c.command;
+        ASSERT_TRUE(parsed) << c.command;
+        bool wait = !c.wait;
+        bool notify = !c.notify;
+        EXPECT_EQ(mm::takeFileName(*parsed, wait, notify), c.name) << '"' << c.command << '"';
+        EXPECT_EQ(wait, c.wait) << '"' << c.command << '"';
+        EXPECT_EQ(notify, c.notify) << '"' << c.command << '"';
     }
 }
 

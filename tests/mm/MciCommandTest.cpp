@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/mm/MciCommand.h"
 #include "platform/mm/MmConfig.h"
 
@@ -157,6 +159,62 @@ TEST_F(MciCommandTest, HandEditedConfigFileIsReadLeniently) {
     std::string path;
     ASSERT_EQ(mm::querySysValue(mm::kSysValueWorkPath, path), 0u);
     EXPECT_EQ(path, work_.string()) << "an empty value means the default";
+}
+
+// A hand-written work path must pass the checks that setting it passes; otherwise it is named on
+// standard error once and the default is used. Only the default folder is ever made.
+TEST_F(MciCommandTest, ConfiguredWorkPathThatCannotBeUsedIsReportedOnceAndTheDefaultUsed) {
+    fs::create_directories(home_ / "relative" / "work");
+    fs::create_directories(home_ / "good");
+    fs::create_directories(home_ / "locked");
+    std::ofstream(home_ / "plain file") << "not a folder";
+    fs::permissions(home_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path previous = fs::current_path();
+    fs::current_path(home_);
+
+    struct Case {
+        std::string value;
+        const char* problem; // nullptr: a good one
+    };
+    std::vector<Case> cases = {
+        {"relative/work", "it is not a full path"},
+        {(home_ / "missing" / "work").string(), "there is no such folder"},
+        {(home_ / "plain file").string(), "it is not a folder"},
+        {(home_ / "good").string() + "\r/x", "it holds a line break"},
+        {(home_ / "good").string(), nullptr},
+    };
+    if (::geteuid() != 0) { // root writes into any folder
+        cases.push_back({(home_ / "locked").string(), "the folder cannot be written"});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        fs::create_directories(home_ / "config" / "korvane");
+        std::ofstream(home_ / "config" / "korvane" / "multimedia.conf") << "workpath=" << c.value << "\n";
+        testing::internal::CaptureStderr();
+        std::string first;
+        std::string second;
+        const std::uint32_t rc = mm::querySysValue(mm::kSysValueWorkPath, first);
+        mm::querySysValue(mm::kSysValueWorkPath, second);
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 0u);
+        EXPECT_EQ(first, second);
+        if (c.problem == nullptr) {
+            EXPECT_EQ(first, c.value);
+            EXPECT_EQ(reported, "");
+            continue;
+        }
+        EXPECT_EQ(first, work_.string()) << "the default";
+        EXPECT_EQ(mm::workPath(), work_.string());
+        EXPECT_EQ(reported, "Korvane: " + mm::configFilePath() + ": workpath \"" + c.value +
+                                "\" is not used (" + c.problem + "); recordings are made in " +
+                                work_.string() + "\n")
+            << "reported once";
+        EXPECT_TRUE(fs::is_directory(work_)) << "the default folder is made";
+        EXPECT_EQ(mm::setSysValue(mm::kSysValueWorkPath, c.value), mm::kErrInvalidWorkPath)
+            << "setting it is refused alike";
+    }
+    EXPECT_FALSE(fs::exists(home_ / "missing")) << "a configured folder is never made";
+    fs::current_path(previous);
 }
 
 TEST_F(MciCommandTest, RecordWithoutAnyCaptureSourceIsRefused) {

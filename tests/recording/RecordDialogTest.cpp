@@ -447,6 +447,23 @@ TEST_F(RecordDialogTest, ErrorMidRecordingSavesNothingAndTheNextStartWorks) {
     EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
+TEST_F(RecordDialogTest, TypedTrailingBlankNamesItsOwnFileAndLeavesTheOtherAlone) {
+    TRecordDialog& dialog = Open();
+    const fs::path victim = m_home / "victim.wav";
+    std::ofstream(victim) << "an earlier take";
+    Choose(0, 0, 0, m_home / "placeholder");
+    dialog.SaveFileNameEdit->clear();
+    dialog.SaveFileNameEdit->setFocus();
+    QTest::keyClicks(dialog.SaveFileNameEdit, QString::fromStdString(victim.string() + " "));
+    SaveScreenshot(&dialog, QStringLiteral("record_dialog_trailing_blank"));
+    ClickRecord();
+    ASSERT_TRUE(dialog.isRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.StatisticLab->text().isEmpty(); }, 10000));
+    ClickRecord();
+    EXPECT_EQ(fs::file_size(victim), std::string("an earlier take").size()) << "victim.wav keeps its bytes";
+    EXPECT_EQ(mmtest::readWav(m_home / "victim.wav ").rate, 8000) << "the recording has the typed name";
+}
+
 // The target's folder goes while recording: the save fails, and the user learns where the recording
 // is and how much of it there is. The multimedia system's text is the same in either language.
 TEST_F(RecordDialogTest, FailedSaveNamesTheKeptRecordingAndKeepsItsSize) {

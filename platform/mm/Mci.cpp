@@ -6,9 +6,6 @@
 #include <memory>
 #include <mutex>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/mm/MciCommand.h"
 #include "platform/mm/MmConfig.h"
 #include "platform/mm/Notify.h"
@@ -61,12 +58,6 @@ std::uint32_t open(Devices& all, const MciCommand& command, NotifyTarget target,
         postNotify(target, kNotifySuccessful, userWord, id);
     }
     return kNoError;
-}
-
-bool isWritableFolder(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
-           ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 } // namespace
@@ -129,7 +120,7 @@ std::uint32_t setSysValue(int index, const std::string& value) {
     if (index != kSysValueWorkPath) {
         return kErrUnknownSystemValue;
     }
-    if (value.find_first_of("\r\n") != std::string::npos || !isWritableFolder(value)) {
+    if (workPathProblem(value) != nullptr) {
         return kErrInvalidWorkPath;
     }
     return writeConfigValue("workpath", value) ? kNoError : kErrConfigWrite;

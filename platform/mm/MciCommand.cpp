@@ -75,11 +75,20 @@ std::optional<std::uint32_t> parseNumber(std::string_view text) {
 }
 
 std::string takeFileName(const MciCommand& command, bool& wait, bool& notify) {
-    MciCommand flags;
     std::string_view text = command.raw;
-    takeFlag(text, flags);
-    wait = flags.wait;
-    notify = flags.notify;
+    wait = false;
+    notify = false;
+    // Only the keyword itself and its one blank go: blanks of the name stay, at either end.
+    for (const std::string_view flag : {std::string_view("wait"), std::string_view("notify")}) {
+        const bool whole = lowerCase(text) == flag;
+        const bool trailing = text.size() > flag.size() && isBlank(text[text.size() - flag.size() - 1]) &&
+                              lowerCase(text.substr(text.size() - flag.size())) == flag;
+        if (whole || trailing) {
+            (flag == "wait" ? wait : notify) = true;
+            text.remove_suffix(whole ? flag.size() : flag.size() + 1);
+            break;
+        }
+    }
     return std::string(text);
 }
 
@@ -91,8 +100,13 @@ std::optional<MciCommand> parseCommand(std::string_view command) {
         return std::nullopt;
     }
     parsed.target = std::string(takeWord(rest));
+    // The raw text starts after the one blank that ends the target and runs to the very end.
+    std::string_view raw = command.substr(static_cast<std::size_t>(rest.data() - command.data()));
+    if (!raw.empty()) {
+        raw.remove_prefix(1);
+    }
+    parsed.raw = std::string(raw);
     rest = trim(rest);
-    parsed.raw = std::string(rest);
     while (takeFlag(rest, parsed)) {
     }
     while (!rest.empty()) {

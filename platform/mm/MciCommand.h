@@ -13,7 +13,7 @@ struct MciCommand {
     std::string verb;               // lower case
     std::string target;             // the word after the verb: an alias, or the device of "open"
     std::vector<std::string> words; // the words after it, lower case, without the trailing flags
-    std::string raw;                // the text after the target, as sent (trimmed)
+    std::string raw;                // the text after the target and its one blank, exactly as sent
     bool wait = false;
     bool notify = false;
 };
@@ -21,7 +21,8 @@ struct MciCommand {
 // Empty for a blank command.
 std::optional<MciCommand> parseCommand(std::string_view command);
 
-// A file name argument: the raw text less one trailing " wait" or " notify" (which sets the flag).
+// A file name argument: the raw text less one trailing " wait" or " notify" (which sets the flag);
+// nothing else is cut, so blanks at either end of the name are kept.
 std::string takeFileName(const MciCommand& command, bool& wait, bool& notify);
 
 std::string lowerCase(std::string_view text);

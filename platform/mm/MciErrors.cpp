@@ -1,6 +1,28 @@
 #include "platform/mm/MciErrors.h"
 
+#include <mutex>
+
 namespace mm {
+namespace {
+
+std::mutex keptMutex;
+std::string keptRecording;
+
+std::string saveFailedText() {
+    std::string text = "Cannot save the file; the recording is kept in the work path";
+    const std::lock_guard lock(keptMutex);
+    if (!keptRecording.empty()) {
+        text += ": " + keptRecording;
+    }
+    return text;
+}
+
+} // namespace
+
+void setKeptRecording(const std::string& fullName) {
+    const std::lock_guard lock(keptMutex);
+    keptRecording = fullName;
+}
 
 std::string errorText(std::uint32_t code) {
     switch (code) {
@@ -35,11 +57,11 @@ std::string errorText(std::uint32_t code) {
     case kErrDiskFull:
         return "The disk is full";
     case kErrSaveFailed:
-        return "Cannot save the file; the recording is kept in the work path";
+        return saveFailedText();
     case kErrUnknownSystemValue:
         return "The system value is not known";
     case kErrInvalidWorkPath:
-        return "The work path must be an existing folder";
+        return "The work path must be the full path of an existing folder that can be written";
     case kErrNoNotifyTarget:
         return "The command needs a window to notify";
     case kErrUnsupported:

@@ -33,7 +33,11 @@ enum MciError : std::uint32_t {
 
 inline constexpr const char* kUnknownErrorText = "Unknown MCI error";
 
-// The text of a code; kUnknownErrorText for a code that has none (0 included).
+// The text of a code; kUnknownErrorText for a code that has none (0 included). The text of
+// kErrSaveFailed ends with the full name of the working file that the last failed save kept.
 std::string errorText(std::uint32_t code);
+
+// A save failed and its recording stays in this working file (a full name).
+void setKeptRecording(const std::string& fullName);
 
 } // namespace mm

@@ -4,8 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mm {
@@ -75,13 +79,46 @@ bool writeConfigValue(const std::string& key, const std::string& value) {
     return true;
 }
 
+const char* workPathProblem(const std::string& path) {
+    if (path.find_first_of("\r\n") != std::string::npos) {
+        return "it holds a line break";
+    }
+    if (path.empty() || path.front() != '/') {
+        return "it is not a full path";
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return "there is no such folder";
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return "it is not a folder";
+    }
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        return "the folder cannot be written";
+    }
+    return nullptr;
+}
+
 std::string workPath() {
+    const std::string fallback = homeBased("XDG_CACHE_HOME", ".cache") + "/korvane";
     const auto values = readConfig();
     const auto it = values.find("workpath");
-    if (it != values.end() && !it->second.empty()) {
+    if (it == values.end() || it->second.empty()) {
+        return fallback;
+    }
+    const char* problem = workPathProblem(it->second);
+    if (problem == nullptr) {
         return it->second;
     }
-    return homeBased("XDG_CACHE_HOME", ".cache") + "/korvane";
+    // Read at every use: each bad value is reported once per run.
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    const std::lock_guard lock(mutex);
+    if (reported.insert(it->second).second) {
+        std::cerr << "Korvane: " << configFilePath() << ": workpath \"" << it->second << "\" is not used ("
+                  << problem << "); recordings are made in " << fallback << "\n";
+    }
+    return fallback;
 }
 
 std::string configuredCaptureDevice() {

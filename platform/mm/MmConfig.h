@@ -18,7 +18,11 @@ std::map<std::string, std::string> readConfig();
 // Writes one key, keeping the others; false when the file cannot be written.
 bool writeConfigValue(const std::string& key, const std::string& value);
 
-// The configured work path, else ($XDG_CACHE_HOME, else ~/.cache)/korvane.
+// Why a folder cannot be the work path (nullptr when it can): it must be a full path without a line
+// break, naming an existing folder that can be written.
+const char* workPathProblem(const std::string& path);
+// The configured work path, else ($XDG_CACHE_HOME, else ~/.cache)/korvane. A configured value that
+// cannot be the work path is reported once on standard error and the default is used instead.
 std::string workPath();
 // The configured capture device ("" when unset).
 std::string configuredCaptureDevice();

@@ -234,6 +234,9 @@ std::uint32_t WaveAudioDevice::save(const MciCommand& command) {
     endCapture(kNotifyAborted, true);
     const std::uint32_t result = m_recording->saveTo(m_fileName);
     m_saveFailed = result != kNoError;
+    if (m_saveFailed) {
+        setKeptRecording(m_recording->workingFile());
+    }
     return result;
 }
 

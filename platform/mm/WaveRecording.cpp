@@ -98,7 +98,12 @@ std::uint32_t WaveRecording::begin(const std::string& workPath, const PcmFormat&
 
     std::error_code ignored;
     std::filesystem::create_directories(workPath, ignored);
-    std::string name = workPath + "/korvane-recording-XXXXXX.wav";
+    // A full name: the working file is named to the user when a save fails.
+    std::filesystem::path folder = std::filesystem::absolute(workPath, ignored);
+    if (folder.empty()) {
+        folder = workPath;
+    }
+    std::string name = (folder / "korvane-recording-XXXXXX.wav").string();
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {
         return kErrWorkPathWrite;

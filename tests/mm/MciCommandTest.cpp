@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/mm/MciCommand.h"
 #include "platform/mm/MmConfig.h"
 
@@ -84,19 +86,36 @@ TEST_F(MciCommandTest, FileNameIsEverythingBetweenAliasAndTrailingWait) {
     const struct {
         const char* command;
         const char* name;
+        bool wait;
+        bool notify;
     } cases[] = {
-        {"load A /home/u/a.wav wait", "/home/u/a.wav"},
-        {"load A /home/u/My Music/radio take 1.wav wait", "/home/u/My Music/radio take 1.wav"},
-        {"load A /home/u/wait wait", "/home/u/wait"},
-        {"load A /home/u/a b wait wait", "/home/u/a b wait"},
-        {"load A /home/u/plain.wav", "/home/u/plain.wav"},
+        {"load A /home/u/a.wav wait", "/home/u/a.wav", true, false},
+        {"load A /home/u/My Music/radio take 1.wav wait", "/home/u/My Music/radio take 1.wav", true, false},
+        {"load A /home/u/wait wait", "/home/u/wait", true, false},
+        {"load A /home/u/a b wait wait", "/home/u/a b wait", true, false},
+        {"load A /home/u/plain.wav", "/home/u/plain.wav", false, false},
+        {"load A /home/u/a.wav WAIT", "/home/u/a.wav", true, false},
+        {"load A /home/u/a.wav notify", "/home/u/a.wav", false, true},
+        // Blanks that belong to the name are kept, at either end.
+        {"load A /home/u/victim.wav ", "/home/u/victim.wav ", false, false},
+        {"load A /home/u/victim.wav  ", "/home/u/victim.wav  ", false, false},
+        {"load A /home/u/victim.wav  wait", "/home/u/victim.wav ", true, false},
+        {"load A /home/u/victim.wav \tnotify", "/home/u/victim.wav ", false, true},
+        {"load A /home/u/tab.wav\t wait", "/home/u/tab.wav\t", true, false},
+        {"load A  lead.wav wait", " lead.wav", true, false},
+        {"load A \tlead.wav", "\tlead.wav", false, false},
+        {"load A   wait", " ", true, false},
+        {"  load A x.wav wait", "x.wav", true, false},
+        {"load A /home/u/a.wav wait ", "/home/u/a.wav wait ", false, false},
     };
     for (const auto& c : cases) {
         const auto parsed = mm::parseCommand(c.command);
-        ASSERT_TRUE(parsed);
-        bool wait = false;
-        bool notify = false;
-        EXPECT_EQ(mm::takeFileName(*parsed, wait, notify), c.name) << c.command;
+        ASSERT_TRUE(parsed) << c.command;
+        bool wait = !c.wait;
+        bool notify = !c.notify;
+        EXPECT_EQ(mm::takeFileName(*parsed, wait, notify), c.name) << '"' << c.command << '"';
+        EXPECT_EQ(wait, c.wait) << '"' << c.command << '"';
+        EXPECT_EQ(notify, c.notify) << '"' << c.command << '"';
     }
 }
 
@@ -140,6 +159,62 @@ TEST_F(MciCommandTest, HandEditedConfigFileIsReadLeniently) {
     std::string path;
     ASSERT_EQ(mm::querySysValue(mm::kSysValueWorkPath, path), 0u);
     EXPECT_EQ(path, work_.string()) << "an empty value means the default";
+}
+
+// A hand-written work path must pass the checks that setting it passes; otherwise it is named on
+// standard error once and the default is used. Only the default folder is ever made.
+TEST_F(MciCommandTest, ConfiguredWorkPathThatCannotBeUsedIsReportedOnceAndTheDefaultUsed) {
+    fs::create_directories(home_ / "relative" / "work");
+    fs::create_directories(home_ / "good");
+    fs::create_directories(home_ / "locked");
+    std::ofstream(home_ / "plain file") << "not a folder";
+    fs::permissions(home_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const fs::path previous = fs::current_path();
+    fs::current_path(home_);
+
+    struct Case {
+        std::string value;
+        const char* problem; // nullptr: a good one
+    };
+    std::vector<Case> cases = {
+        {"relative/work", "it is not a full path"},
+        {(home_ / "missing" / "work").string(), "there is no such folder"},
+        {(home_ / "plain file").string(), "it is not a folder"},
+        {(home_ / "good").string() + "\r/x", "it holds a line break"},
+        {(home_ / "good").string(), nullptr},
+    };
+    if (::geteuid() != 0) { // root writes into any folder
+        cases.push_back({(home_ / "locked").string(), "the folder cannot be written"});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        fs::create_directories(home_ / "config" / "korvane");
+        std::ofstream(home_ / "config" / "korvane" / "multimedia.conf") << "workpath=" << c.value << "\n";
+        testing::internal::CaptureStderr();
+        std::string first;
+        std::string second;
+        const std::uint32_t rc = mm::querySysValue(mm::kSysValueWorkPath, first);
+        mm::querySysValue(mm::kSysValueWorkPath, second);
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 0u);
+        EXPECT_EQ(first, second);
+        if (c.problem == nullptr) {
+            EXPECT_EQ(first, c.value);
+            EXPECT_EQ(reported, "");
+            continue;
+        }
+        EXPECT_EQ(first, work_.string()) << "the default";
+        EXPECT_EQ(mm::workPath(), work_.string());
+        EXPECT_EQ(reported, "Korvane: " + mm::configFilePath() + ": workpath \"" + c.value +
+                                "\" is not used (" + c.problem + "); recordings are made in " +
+                                work_.string() + "\n")
+            << "reported once";
+        EXPECT_TRUE(fs::is_directory(work_)) << "the default folder is made";
+        EXPECT_EQ(mm::setSysValue(mm::kSysValueWorkPath, c.value), mm::kErrInvalidWorkPath)
+            << "setting it is refused alike";
+    }
+    EXPECT_FALSE(fs::exists(home_ / "missing")) << "a configured folder is never made";
+    fs::current_path(previous);
 }
 
 TEST_F(MciCommandTest, RecordWithoutAnyCaptureSourceIsRefused) {

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "core/CardFmr.h"
@@ -282,6 +284,25 @@ TEST_F(RecordingTest, FailedSaveKeepsTheRecordingInTheWorkPath) {
     send("close A wait");
     EXPECT_TRUE(fs::exists(home_ / "no such folder" / "a.wav"));
     EXPECT_EQ(workFiles(), std::vector<fs::path>{kept}) << "the earlier kept recording stays";
+}
+
+TEST_F(RecordingTest, TrailingBlankOfTheFileNameIsKeptAndNoOtherFileIsReplaced) {
+    startRadio("fmi", 0);
+    const fs::path victim = home_ / "victim.wav";
+    const std::string held = "an earlier take that must stay";
+    std::ofstream(victim) << held;
+    const fs::path blank = home_ / "victim.wav ";
+    openDevice(blank, {1, 8000, 16});
+    send("record A overwrite");
+    ASSERT_TRUE(waitFor([&] { return length() >= 1000; }));
+    send("save A wait");
+    send("close A wait");
+
+    std::ifstream kept(victim);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == held)
+        << "victim.wav keeps its bytes";
+    ASSERT_TRUE(fs::is_regular_file(blank)) << "the recording is saved under its own name";
+    EXPECT_EQ(readWav(blank).rate, 8000);
 }
 
 TEST_F(RecordingTest, SaveOnOneFileSystemIsARename) {

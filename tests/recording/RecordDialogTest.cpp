@@ -99,11 +99,14 @@ class ErrorBoxWatch {
             if (!box || !box->isVisible())
                 return;
             texts.push_back(box->text());
+            if (!screenshot.isEmpty() && texts.size() == 1)
+                SaveScreenshot(box, screenshot);
             box->button(QMessageBox::Ok)->click();
         });
         m_timer.start();
     }
     std::vector<QString> texts;
+    QString screenshot; // the first box is saved under this name when set
 
   private:
     QTimer m_timer;
@@ -442,6 +445,65 @@ TEST_F(RecordDialogTest, ErrorMidRecordingSavesNothingAndTheNextStartWorks) {
     EXPECT_TRUE(MicrophoneIn(*m_brenlo));
     EXPECT_EQ(mmtest::readWav(file).rate, 11025);
     EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+TEST_F(RecordDialogTest, TypedTrailingBlankNamesItsOwnFileAndLeavesTheOtherAlone) {
+    TRecordDialog& dialog = Open();
+    const fs::path victim = m_home / "victim.wav";
+    std::ofstream(victim) << "an earlier take";
+    Choose(0, 0, 0, m_home / "placeholder");
+    dialog.SaveFileNameEdit->clear();
+    dialog.SaveFileNameEdit->setFocus();
+    QTest::keyClicks(dialog.SaveFileNameEdit, QString::fromStdString(victim.string() + " "));
+    SaveScreenshot(&dialog, QStringLiteral("record_dialog_trailing_blank"));
+    ClickRecord();
+    ASSERT_TRUE(dialog.isRecording());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.StatisticLab->text().isEmpty(); }, 10000));
+    ClickRecord();
+    EXPECT_EQ(fs::file_size(victim), std::string("an earlier take").size()) << "victim.wav keeps its bytes";
+    EXPECT_EQ(mmtest::readWav(m_home / "victim.wav ").rate, 8000) << "the recording has the typed name";
+}
+
+// The target's folder goes while recording: the save fails, and the user learns where the recording
+// is and how much of it there is. The multimedia system's text is the same in either language.
+TEST_F(RecordDialogTest, FailedSaveNamesTheKeptRecordingAndKeepsItsSize) {
+    const fs::path work = m_home / "cache" / "korvane";
+    for (const char* language : {"eng", "rus"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(LoadLanguageTexts(language));
+        TRecordDialog& dialog = Open();
+        const fs::path folder = m_home / (std::string("takes-") + language);
+        fs::create_directories(folder);
+        Choose(0, 0, 1, folder / "take.wav"); // 16000 bytes a second
+        ClickRecord();
+        ASSERT_TRUE(dialog.isRecording());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ShownKilobytes(dialog.StatisticLab->text()) >= 8; }, 10000))
+            << dialog.StatisticLab->text().toStdString();
+        fs::remove_all(folder);
+
+        ErrorBoxWatch boxes;
+        boxes.screenshot = QStringLiteral("record_dialog_save_failed_box_%1").arg(language);
+        ClickRecord();
+        EXPECT_FALSE(dialog.isRecording());
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(work))
+            kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u) << "the recording stays in the work path";
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].toStdString(),
+                  "Cannot save the file; the recording is kept in the work path: " + kept[0].string());
+
+        const QString line = dialog.StatisticLab->text();
+        SaveScreenshot(&dialog, QStringLiteral("record_dialog_save_failed_%1").arg(language));
+        EXPECT_TRUE(line.startsWith(LangText(99) + " ") && line.endsWith(" " + LangText(100)))
+            << line.toStdString();
+        const mmtest::WavData wav = mmtest::readWav(kept[0]);
+        EXPECT_EQ(wav.rate, 8000) << "the kept file is the whole recording";
+        EXPECT_GE(ShownKilobytes(line), 8) << "the size read last, not the reopened device's 0";
+        EXPECT_LE(ShownKilobytes(line), std::llround((fs::file_size(kept[0]) - 44) / 1024.0));
+        fs::remove(kept[0]);
+    }
+    LoadLanguageTexts("eng");
 }
 
 TEST_F(RecordDialogTest, FailedStartLeavesTheOldFileDeletedAndUndoesItsSteps) {

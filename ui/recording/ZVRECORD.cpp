@@ -257,6 +257,7 @@ void TRecordDialog::sendSet(const std::string& what, int value) {
 
 void TRecordDialog::startRecording() {
     RecordError = false;
+    m_lastLength.reset();
     RecordMyAudioDevice->Close();
     const std::string file = SaveFileNameEdit->text().toStdString();
     deleteExistingFile(file);
@@ -300,8 +301,12 @@ void TRecordDialog::stopRecording() {
         std::this_thread::sleep_for(kThreadEndPause);
         RecordThread->WaitFor();
     }
-    RecordMyAudioDevice->SendString("save " + RecordMyAudioDevice->AliasName() + " wait", 0);
-    ShowStatistic();
+    // A failed save has shown its error, which closed and reopened the device: the size read
+    // last stands for the recording kept in the work path.
+    if (RecordMyAudioDevice->SendString("save " + RecordMyAudioDevice->AliasName() + " wait", 0))
+        ShowStatistic();
+    else if (m_lastLength)
+        showStatisticLine(*m_lastLength);
     RecordThread.reset();
     RecordMyAudioDevice->Close();
     IoctlRecordMic(false);
@@ -343,10 +348,14 @@ void TRecordDialog::ShowStatistic() {
     const std::optional<std::int64_t> length = decimalLength(RecordMyAudioDevice->LengthText());
     if (!length)
         return;
+    m_lastLength = length;
+    showStatisticLine(*length);
+}
+
+void TRecordDialog::showStatisticLine(std::int64_t bytes) {
     const QString timeText = RecordThread ? QString::fromStdString(RecordThread->TimeText) : QString();
     StatisticLab->SetCaption(LangText(99) + QStringLiteral(" ") + timeText + QStringLiteral(" , ") +
-                             QString::number(roundedKilobytes(*length)) + QStringLiteral(" ") +
-                             LangText(100));
+                             QString::number(roundedKilobytes(bytes)) + QStringLiteral(" ") + LangText(100));
 }
 
 // --- module start ----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class TRecordDialog : public classlib::TForm {
@@ -70,6 +71,7 @@ class TRecordDialog : public classlib::TForm {
     void setSettingsEnabled(bool enabled);
     void restoreWorkPath();
     void sendSet(const std::string& what, int value);
+    void showStatisticLine(std::int64_t bytes);
     int selectedChannels() const;
     int selectedSamplesPerSecond() const;
     int selectedBitsPerSample() const;
@@ -78,6 +80,8 @@ class TRecordDialog : public classlib::TForm {
     bool RecordError = false;
     std::string SavedWorkPath;
     bool m_courseRunning = false; // a start, stop or error end is under way
+    // The recording's size as last read; a failed save leaves the device without it.
+    std::optional<std::int64_t> m_lastLength;
 };
 
 class TRecordThread : public classlib::TThread {

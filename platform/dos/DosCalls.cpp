@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -61,30 +63,110 @@ APIRET openErrorFromErrno(int error) {
     }
 }
 
+using Clock = std::chrono::steady_clock;
+
+// How long a connect or one request waits for the device before the device counts as silent.
+constexpr auto kAnswerWait = std::chrono::seconds(1);
+// After a device stayed silent, opens of it fail at once for this long: a driver that accepts but
+// never answers costs one bounded wait per pause, not one per request.
+constexpr auto kRetryPause = std::chrono::seconds(1);
+
+// The silent device and until when it is left alone. One per process, shared by every thread.
+class RetryPause {
+  public:
+    bool holds(const std::string& path) {
+        const std::lock_guard lock(m_mutex);
+        return path == m_path && Clock::now() < m_until;
+    }
+    void start(const std::string& path) {
+        const std::lock_guard lock(m_mutex);
+        m_path = path;
+        m_until = Clock::now() + kRetryPause;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::string m_path;
+    Clock::time_point m_until;
+};
+
+// Milliseconds left until the deadline for poll(), rounded up; 0 once it has passed.
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Waits until the socket is ready for the events or the deadline passes.
+bool waitReady(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        const int wait = millisecondsUntil(deadline);
+        if (wait == 0) {
+            return false;
+        }
+        pollfd polled{fd, events, 0};
+        const int ready = ::poll(&polled, 1, wait);
+        if (ready > 0) {
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// The device is served by this user or by root; anybody else's socket is not our device.
+bool trustedPeer(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) {
+        return false;
+    }
+    return peer.uid == ::getuid() || peer.uid == 0;
+}
+
 // One open of a device: the connected socket. Closed when the last user lets go of it, so a
 // DosClose on one thread never pulls the descriptor from under a request on another.
 class Connection {
   public:
-    explicit Connection(int fd) : m_fd(fd) {}
+    Connection(int fd, std::string path, RetryPause& pause)
+        : m_fd(fd), m_path(std::move(path)), m_pause(pause) {}
     ~Connection() { ::close(m_fd); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // One message each way; requests of two threads on one handle do not cross.
+    // One message each way; requests of two threads on one handle do not cross. A device that does
+    // not take or answer the request in time is dropped: a late answer must never be taken for the
+    // answer to a later request, and the next requests fail at once.
     std::optional<std::vector<std::uint8_t>> exchange(const std::vector<std::uint8_t>& request) {
         const std::lock_guard lock(m_mutex);
-        ssize_t sent = 0;
-        do {
-            sent = ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL);
-        } while (sent < 0 && errno == EINTR);
+        if (m_silent) {
+            return std::nullopt;
+        }
+        const Clock::time_point deadline = Clock::now() + kAnswerWait;
+        ssize_t sent = -1;
+        for (;;) {
+            sent = ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent >= 0 || (errno != EINTR && errno != EAGAIN)) {
+                break;
+            }
+            if (errno == EAGAIN && !waitReady(m_fd, POLLOUT, deadline)) {
+                return dropSilent();
+            }
+        }
         if (sent != static_cast<ssize_t>(request.size())) {
             return std::nullopt;
         }
         std::uint8_t buffer[tunewire::kMaxAnswerBytes + 1];
-        ssize_t received = 0;
-        do {
-            received = ::recv(m_fd, buffer, sizeof buffer, MSG_TRUNC);
-        } while (received < 0 && errno == EINTR);
+        ssize_t received = -1;
+        for (;;) {
+            if (!waitReady(m_fd, POLLIN, deadline)) {
+                return dropSilent();
+            }
+            received = ::recv(m_fd, buffer, sizeof buffer, MSG_TRUNC | MSG_DONTWAIT);
+            if (received >= 0 || (errno != EINTR && errno != EAGAIN)) {
+                break;
+            }
+        }
         if (received <= 0 || static_cast<std::size_t>(received) > tunewire::kMaxAnswerBytes) {
             return std::nullopt; // closed, failed or oversized
         }
@@ -92,8 +174,18 @@ class Connection {
     }
 
   private:
+    std::nullopt_t dropSilent() {
+        m_silent = true;
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_pause.start(m_path);
+        return std::nullopt;
+    }
+
     int m_fd;
+    std::string m_path;
+    RetryPause& m_pause;
     std::mutex m_mutex;
+    bool m_silent = false;
 };
 
 class SystemDos final : public DosApi {
@@ -113,11 +205,20 @@ class SystemDos final : public DosApi {
             return ERROR_PATH_NOT_FOUND;
         }
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (m_pause.holds(path)) {
+            return ERROR_OPEN_FAILED; // it stayed silent a moment ago
+        }
 
         const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
         if (fd < 0) {
             return ERROR_OPEN_FAILED;
         }
+        // A connect waits while the listener's backlog is full (a driver that stopped accepting);
+        // the send time-out bounds that wait.
+        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(kAnswerWait);
+        const timeval connectWait{static_cast<time_t>(wait.count() / 1'000'000),
+                                  static_cast<suseconds_t>(wait.count() % 1'000'000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connectWait, sizeof connectWait);
         int result = 0;
         do {
             result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
@@ -125,9 +226,16 @@ class SystemDos final : public DosApi {
         if (result < 0) {
             const int error = errno;
             ::close(fd);
+            if (error == EAGAIN) {
+                m_pause.start(path);
+            }
             return openErrorFromErrno(error);
         }
-        auto connection = std::make_shared<Connection>(fd);
+        if (!trustedPeer(fd)) {
+            ::close(fd); // not a single request goes to a stranger's socket
+            return ERROR_ACCESS_DENIED;
+        }
+        auto connection = std::make_shared<Connection>(fd, path, m_pause);
         {
             const std::lock_guard lock(m_tableMutex);
             *handle = m_nextHandle++;
@@ -172,6 +280,7 @@ class SystemDos final : public DosApi {
         return it != m_connections.end() ? it->second : nullptr;
     }
 
+    RetryPause m_pause;
     std::mutex m_tableMutex;
     std::map<HFILE, std::shared_ptr<Connection>> m_connections;
     HFILE m_nextHandle = 1; // never reused, so a stale handle cannot reach a newer open

@@ -40,7 +40,9 @@ class DosApi {
 };
 
 // The process-wide implementation: devices are Unix-domain SOCK_SEQPACKET sockets in the device
-// directory ($TUNE_DEVICE_DIR, else $XDG_RUNTIME_DIR, else /run/brenlo).
+// directory ($TUNE_DEVICE_DIR, else $XDG_RUNTIME_DIR, else /run/brenlo). A socket served by another
+// user than this one or root is no device. A connect or request waits about a second at most; a
+// device that stayed silent loses its connection and is tried again after about a second.
 DosApi& systemDos();
 
 // The one the program's code uses: systemDos() unless a test installed another.

@@ -2,10 +2,17 @@
 // the emulated PC; the checks read what the emulated mixer, card and driver hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <iostream>
 #include <string>
+#include <thread>
 
+#include "core/TunerControl.h"
 #include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 #include "tests/support/BrenloProcess.h"
@@ -13,6 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 using testsupport::BrenloProcess;
 
 class TunerDeviceEndToEndTest : public testing::Test {
@@ -157,6 +166,56 @@ TEST_F(TunerDeviceEndToEndTest, WithoutBrenloEveryOperationQuietlyDoesNothing) {
     }
     EXPECT_EQ(MixerRead(0x22), 0);
     EXPECT_FALSE(IoctlMuteFlag(false, false));
+}
+
+// A BRENLO that stops answering (SIGSTOP) holds no tune for long: each tune fails as without the
+// driver after a bounded wait at most. Once it runs again (SIGCONT) a tune reaches the card.
+TEST_F(TunerDeviceEndToEndTest, StoppedBrenloHoldsNoTuneAndIsReachedOnceItRunsAgain) {
+    BrenloProcess brenlo({"--card", "fmi"});
+    ASSERT_TRUE(brenlo.started()) << brenlo.errors();
+    useDevicesOf(brenlo);
+    CardType = 0;
+    const auto divider = [&brenlo] { return brenlo.snapshot()["card.divider"]; };
+    TunerSetFrequency(104.3, false);
+    const std::string high = divider();
+    TunerSetFrequency(95.5, false);
+    ASSERT_NE(divider(), high);
+
+    ASSERT_EQ(::kill(brenlo.pid(), SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{brenlo.pid()};
+    std::chrono::duration<double> longest{0};
+    int tunes = 0;
+    for (const auto start = Clock::now(); Clock::now() - start < 3s; ++tunes) {
+        const auto tuneStart = Clock::now();
+        // On a thread of its own, so that a wait without end fails the test instead of hanging it.
+        auto tune = std::async(std::launch::async, [] {
+            const bool signal = TunerSetFrequency(100.0, false);
+            return std::make_pair(signal, TunerOpenCount);
+        });
+        if (tune.wait_for(30s) != std::future_status::ready) {
+            ::kill(brenlo.pid(), SIGCONT);
+            tune.wait();
+            FAIL() << "a tune waited for the stopped BRENLO without end";
+        }
+        const auto [signal, openCount] = tune.get();
+        EXPECT_TRUE(signal) << "the status reads 0 (signal), as without the driver";
+        EXPECT_EQ(openCount, 0);
+        longest = std::max<std::chrono::duration<double>>(longest, Clock::now() - tuneStart);
+    }
+    std::cout << "longest SF16-FMP/FMI tune against a stopped BRENLO: " << longest.count() << " s (" << tunes
+              << " tunes)\n";
+    RecordProperty("longest_stopped_tune_ms", static_cast<int>(longest.count() * 1000));
+
+    ASSERT_EQ(::kill(brenlo.pid(), SIGCONT), 0);
+    bool reached = false;
+    for (const auto deadline = Clock::now() + 15s; !reached && Clock::now() < deadline;) {
+        TunerSetFrequency(104.3, false);
+        reached = divider() == high;
+    }
+    EXPECT_TRUE(reached) << "the card's divider is " << divider();
 }
 
 } // namespace

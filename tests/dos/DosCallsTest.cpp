@@ -2,19 +2,27 @@
 // message the device receives, the answer and status the caller gets back, and a device that dies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/dos/DosCalls.h"
@@ -23,6 +31,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 using dos::APIRET;
 using dos::HFILE;
 using dos::ULONG;
@@ -106,6 +116,88 @@ class ScriptedDevice {
     std::thread server_;
     std::mutex mutex_;
     std::vector<tunewire::Request> requests_;
+};
+
+// A device socket that takes connections and requests but answers only once told to; until then a
+// client waits for nothing. Counts the connections and requests that reach it.
+class SilentDevice {
+  public:
+    explicit SilentDevice(const fs::path& dir) {
+        listener_ = boundSocket(dir / "TUNE$");
+        ::listen(listener_, 64);
+        ::pipe2(wake_, O_CLOEXEC);
+        server_ = std::thread([this] { serve(); });
+    }
+    ~SilentDevice() {
+        ::write(wake_[1], "x", 1);
+        server_.join();
+        for (const int fd : clients_) {
+            ::close(fd);
+        }
+        ::close(listener_);
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+    }
+
+    void startAnswering() { answering_ = true; }
+    // Every connection closed: a client stuck waiting for an answer gets its end of file.
+    void hangUp() { hangUp_ = true; }
+    int connections() const { return connections_; }
+    int requests() const { return requests_; }
+
+  private:
+    void serve() {
+        for (;;) {
+            std::vector<pollfd> polled{{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            for (const int fd : clients_) {
+                polled.push_back({fd, POLLIN, 0});
+            }
+            ::poll(polled.data(), polled.size(), 20);
+            if (polled[1].revents != 0) {
+                return;
+            }
+            if (hangUp_) {
+                for (const int fd : clients_) {
+                    ::close(fd);
+                }
+                clients_.clear();
+                continue;
+            }
+            if (polled[0].revents & POLLIN) {
+                clients_.push_back(::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC));
+                ++connections_;
+            }
+            for (std::size_t i = 2; i < polled.size(); ++i) {
+                if ((polled[i].revents & (POLLIN | POLLHUP)) == 0) {
+                    continue;
+                }
+                std::array<std::uint8_t, tunewire::kMaxRequestBytes> buffer{};
+                const ssize_t got = ::recv(polled[i].fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+                if (got <= 0) {
+                    ::close(polled[i].fd);
+                    clients_.erase(std::find(clients_.begin(), clients_.end(), polled[i].fd));
+                    continue;
+                }
+                ++requests_;
+                if (answering_) {
+                    const auto request = tunewire::decodeRequest(
+                        std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(got)));
+                    const auto reply = tunewire::encodeAnswer(
+                        {0x0100, request ? request->data : std::vector<std::uint8_t>{}});
+                    ::send(polled[i].fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+                }
+            }
+        }
+    }
+
+    int listener_ = -1;
+    int wake_[2] = {-1, -1};
+    std::thread server_;
+    std::vector<int> clients_;
+    std::atomic<bool> answering_{false};
+    std::atomic<bool> hangUp_{false};
+    std::atomic<int> connections_{0};
+    std::atomic<int> requests_{0};
 };
 
 std::vector<std::uint8_t> answer(std::uint16_t status, std::vector<std::uint8_t> data) {
@@ -326,6 +418,153 @@ TEST_F(DosCallsTest, DeviceThatDiesOrAnswersNonsenseFailsTheRequest) {
         EXPECT_EQ(ioctl(handle, 3, param, data), dos::ERROR_INVALID_HANDLE) << "writing to a closed peer";
     }
     EXPECT_EQ(dos::systemDos().DosClose(handle), dos::NO_ERROR);
+}
+
+// A device that takes the request and never answers (a driver stopped or hung): the request fails
+// after a bounded wait as if no driver answered, and the connection is dropped. For about a second
+// opens fail at once, so a tune of many requests waits once, not once per request; once the device
+// answers again, a later open reaches it.
+TEST_F(DosCallsTest, SilentDeviceCostsOneBoundedWaitAndIsTriedAgainLater) {
+    SilentDevice device(dir_);
+    const auto start = Clock::now();
+    HFILE handle = 0;
+    ASSERT_EQ(open("TUNE$", handle), dos::NO_ERROR);
+    std::array<std::uint8_t, 4> param{0xC8, 0, 0, 0};
+    std::array<std::uint8_t, 4> data{1, 2, 3, 4};
+    // On a thread of its own, so that a wait without end fails the test instead of hanging it.
+    auto first = std::async(std::launch::async, [&] { return ioctl(handle, 0x11, param, data); });
+    if (first.wait_for(20s) != std::future_status::ready) {
+        device.hangUp();
+        first.wait();
+        FAIL() << "the request waited for the silent device without end";
+    }
+    EXPECT_NE(first.get(), dos::NO_ERROR);
+    EXPECT_EQ(data, (std::array<std::uint8_t, 4>{1, 2, 3, 4})) << "no answer writes nothing";
+    EXPECT_NE(ioctl(handle, 0x11, param, data), dos::NO_ERROR);
+    EXPECT_EQ(device.requests(), 1) << "the dropped connection sends nothing more";
+    EXPECT_EQ(dos::systemDos().DosClose(handle), dos::NO_ERROR);
+
+    // Tunes of many requests each, as the tuner core makes them: open, requests, close.
+    std::chrono::duration<double> longest{0};
+    int tunes = 0;
+    while (Clock::now() - start < 3500ms) {
+        const auto tuneStart = Clock::now();
+        HFILE tuneHandle = 0;
+        const bool opened = open("TUNE$", tuneHandle) == dos::NO_ERROR;
+        for (int i = 0; i < 100; ++i) {
+            data = {1, 2, 3, 4};
+            EXPECT_NE(ioctl(tuneHandle, 0x04, param, data), dos::NO_ERROR);
+            EXPECT_EQ(data, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+        }
+        if (opened) {
+            EXPECT_EQ(dos::systemDos().DosClose(tuneHandle), dos::NO_ERROR);
+        }
+        longest = std::max<std::chrono::duration<double>>(longest, Clock::now() - tuneStart);
+        ++tunes;
+    }
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    EXPECT_GE(device.connections(), 2) << "tried again after a pause";
+    EXPECT_LE(device.connections(), 2 + static_cast<int>(elapsed.count()))
+        << "a new connection at most about once a second";
+    EXPECT_LE(device.requests(), device.connections()) << "one request per connection reaches it";
+    EXPECT_GT(tunes, device.connections()) << "most tunes fail at once";
+    std::cout << "longest tune of 100 requests against a silent device: " << longest.count() << " s ("
+              << tunes << " tunes, " << device.connections() << " connections in " << elapsed.count()
+              << " s)\n";
+    RecordProperty("longest_silent_tune_ms", static_cast<int>(longest.count() * 1000));
+
+    device.startAnswering();
+    bool served = false;
+    for (const auto deadline = Clock::now() + 15s; !served && Clock::now() < deadline;) {
+        HFILE later = 0;
+        if (open("TUNE$", later) == dos::NO_ERROR) {
+            served = ioctl(later, 0x11, param, data) == dos::NO_ERROR;
+            dos::systemDos().DosClose(later);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(served) << "the device answers again";
+}
+
+// A device that takes no connection (its backlog is full): the open fails after a bounded wait.
+TEST_F(DosCallsTest, DeviceThatTakesNoConnectionFailsTheOpenAfterABoundedWait) {
+    const int listener = boundSocket(dir_ / "TUNE$");
+    ASSERT_EQ(::listen(listener, 0), 0); // room for one connection, never accepted
+    HFILE first = 0;
+    ASSERT_EQ(open("TUNE$", first), dos::NO_ERROR);
+    HFILE second = 77;
+    auto blocked = std::async(std::launch::async, [&] { return open("TUNE$", second); });
+    if (blocked.wait_for(20s) != std::future_status::ready) {
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        blocked.wait();
+        FAIL() << "the open waited for the device without end";
+    }
+    EXPECT_NE(blocked.get(), dos::NO_ERROR);
+    EXPECT_EQ(second, 77u);
+    EXPECT_EQ(dos::systemDos().DosClose(first), dos::NO_ERROR);
+    ::close(listener);
+}
+
+// A socket named TUNE$ that another user serves is not the device: the open fails and not one request
+// reaches it.
+TEST_F(DosCallsTest, DeviceServedByAnotherUserGetsNoRequest) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "serving a socket as another user needs root";
+    }
+    constexpr uid_t kNobody = 65534;
+    const std::vector<std::uint8_t> reply = answer(0x0100, {0, 0, 0, 0});
+    int ready[2];
+    int heard[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(heard, O_CLOEXEC), 0);
+    const int listener = boundSocket(dir_ / "TUNE$");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The peer credentials a client sees are those of the process that called listen().
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::listen(listener, 4) != 0) {
+            ::_exit(1);
+        }
+        (void)!::write(ready[1], "r", 1);
+        for (;;) {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            std::uint8_t buffer[256];
+            while (fd >= 0 && ::recv(fd, buffer, sizeof buffer, 0) > 0) {
+                (void)!::write(heard[1], "h", 1);
+                ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+            ::close(fd);
+        }
+    }
+    ::close(listener);
+    ::close(ready[1]);
+    ::close(heard[1]);
+    char byte = 0;
+    pollfd started{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&started, 1, 10000), 1);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the stand-in did not start";
+
+    HFILE handle = 77;
+    const APIRET opened = open("TUNE$", handle);
+    EXPECT_NE(opened, dos::NO_ERROR);
+    EXPECT_EQ(handle, 77u);
+    if (opened == dos::NO_ERROR) {
+        std::array<std::uint8_t, 4> param{};
+        std::array<std::uint8_t, 4> data{};
+        ioctl(handle, 0x04, param, data);
+        dos::systemDos().DosClose(handle);
+    }
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    int requests = 0;
+    while (::read(heard[0], &byte, 1) == 1) {
+        ++requests;
+    }
+    EXPECT_EQ(requests, 0) << "a request reached another user's socket";
+    ::close(ready[0]);
+    ::close(heard[0]);
 }
 
 } // namespace

@@ -12,7 +12,10 @@
 #include <QTextBrowser>
 
 #include <csignal>
+#include <iostream>
 #include <sstream>
+#include <thread>
+
 #include <sys/resource.h>
 
 using namespace classlib;
@@ -812,6 +815,68 @@ TEST_F(MainWindowTest, WithoutTheDriverTheWindowWorksAsUsual) {
     EXPECT_EQ(form->FreqSevenSegDisplay->Digits(), "088.01");
     form->VolumeProgressBarOnMouseClick(form->VolumeProgressBar, mbLeft, 0, 5, 90);
     EXPECT_EQ(form->VolumeProgressBar->value(), 0); // the mixer reads 0
+}
+
+// A driver that stops answering (BRENLO stopped) does not freeze the window: every click comes back
+// after a bounded wait at most and the window follows it; once BRENLO runs again a move tunes the card.
+TEST_F(MainWindowTest, StoppedDriverLeavesTheWindowAnsweringAndIsReachedOnceItRunsAgain) {
+    using Clock = std::chrono::steady_clock;
+    Boot("fmd2");
+    WriteIni("[Hardware]\nType of Tuner=1\n");
+    TForm1* form = Open();
+    ASSERT_TRUE(form->MuteGlyphButton->Down());
+    const pid_t brenlo = m_brenlo->pid();
+    ASSERT_EQ(::kill(brenlo, SIGSTOP), 0);
+    // Should a click wait without end, BRENLO goes on after a minute: the test fails instead of hanging.
+    std::atomic<bool> clicksDone{false};
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        for (const auto deadline = Clock::now() + std::chrono::seconds(60);
+             !clicksDone && Clock::now() < deadline;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        rescued = !clicksDone;
+        ::kill(brenlo, SIGCONT);
+    });
+
+    std::chrono::duration<double> longest{0};
+    int tuneClicks = 0;
+    int muteClicks = 0;
+    for (const auto start = Clock::now();
+         Clock::now() - start < std::chrono::seconds(3) && !rescued && tuneClicks < 1500;) {
+        const auto clickStart = Clock::now();
+        if ((tuneClicks + muteClicks) % 3 == 2) {
+            QTest::mouseClick(form->MuteGlyphButton, Qt::LeftButton);
+            ++muteClicks;
+        } else {
+            TScrollBar* bar = form->TuneBar;
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+            ++tuneClicks;
+        }
+        longest = std::max<std::chrono::duration<double>>(longest, Clock::now() - clickStart);
+        QTest::qWait(5);
+    }
+    clicksDone = true;
+    watchdog.join();
+    ASSERT_FALSE(rescued) << "a click waited for the stopped driver without end";
+    std::cout << "longest click against a stopped BRENLO: " << longest.count() << " s ("
+              << tuneClicks + muteClicks << " clicks)\n";
+    RecordProperty("longest_stopped_click_ms", static_cast<int>(longest.count() * 1000));
+    EXPECT_EQ(form->TuneBar->Position(), tuneClicks);
+    EXPECT_EQ(form->FreqSevenSegDisplay->Digits(),
+              QString::number(88.0 + tuneClicks * 0.01, 'f', 2).rightJustified(6, '0'));
+    EXPECT_EQ(form->MuteGlyphButton->Down(), muteClicks % 2 == 0);
+    SaveScreenshot(form, "main-window-driver-stopped");
+
+    // BRENLO runs again: a move reaches the card (the SF16-FMD2's divider for 100.34 MHz is 8883).
+    bool reached = false;
+    for (const auto deadline = Clock::now() + std::chrono::seconds(15);
+         !reached && Clock::now() < deadline;) {
+        TuneTo(1233);
+        TuneTo(1234);
+        reached = State("card.divider") == "8883";
+    }
+    EXPECT_TRUE(reached) << "the card's divider is " << State("card.divider");
+    EXPECT_EQ(form->FreqSevenSegDisplay->Digits(), "100.34");
 }
 
 TEST_F(MainWindowTest, RussianTextsMenusAndHelp) {

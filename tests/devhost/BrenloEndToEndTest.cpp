@@ -315,6 +315,54 @@ TEST_F(BrenloDirectory, TheLockMustBeARegularFile) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
+// A lock file that is not ours alone (someone else's, or another name of a file kept elsewhere)
+// is neither locked nor changed.
+TEST_F(BrenloDirectory, TheLockMustBeOursWithOneName) {
+    constexpr uid_t kNobody = 65534;
+    const std::string lock = dir_ + "/TUNE$.lock";
+    const std::string target = dir_ + "/target";
+    struct Case {
+        const char* what;
+        bool link;    // the lock is a hard link to target, else a file of its own
+        bool foreign; // the file belongs to kNobody (only root can hand it over)
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {"a hard link to a file of ours", true, false, " has other names (hard links); remove it"},
+        {"a file of another user", false, true, " belongs to another user; remove it"},
+        {"a hard link to another user's file", true, true, " belongs to another user; remove it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(lock);
+        std::filesystem::remove(target);
+        const std::string file = c.link ? target : lock;
+        std::ofstream(file) << "kept";
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        if (c.foreign && ::chown(file.c_str(), kNobody, kNobody) != 0) {
+            std::printf("skipped (%s): only root can hand a file to someone else\n", c.what);
+            continue;
+        }
+        if (c.link) {
+            ASSERT_EQ(::link(target.c_str(), lock.c_str()), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+        const auto result = BrenloProcess::run({"--device-dir", dir_});
+        EXPECT_GT(result.exitCode, 0) << "served, hung or crashed";
+        EXPECT_NE(result.errors.find(lock + c.refusal), std::string::npos) << result.errors;
+        EXPECT_EQ(result.output, ""); // no boot
+        EXPECT_FALSE(std::filesystem::exists(dir_ + "/TUNE$"));
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        std::ifstream kept(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    }
+}
+
 TEST(BrenloEndToEnd, BadCommandLinesAreRefusedWithTheUsage) {
     const auto result = BrenloProcess::run({"--hardware", "isa"});
     EXPECT_EQ(result.exitCode, 2);

@@ -363,6 +363,43 @@ TEST_F(BrenloDirectory, TheLockMustBeOursWithOneName) {
     }
 }
 
+// A stations file that cannot be a band is refused without waiting or growing (BRENLO serves the
+// built-in band); a hostile line is reported short and harmless to the terminal.
+TEST_F(BrenloDirectory, HostileStationsFilesAreRefusedOrShownHarmless) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir_ + "/big";
+    {
+        std::ofstream file(big);
+        for (std::size_t written = 0; written <= (1u << 20); written += 12) {
+            file << "95.5 Steady\n";
+        }
+    }
+    const std::string hostile = dir_ + "/hostile";
+    std::ofstream(hostile) << "\x1b]0;owned\x07 Title\n" << std::string(300'000, 'A') << " Long\n95.5 Good\n";
+    struct Case {
+        std::string what;
+        std::string path;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"an endless device", "/dev/zero", "\"/dev/zero\" is not a regular file; using the built-in band"},
+        {"a FIFO nobody writes", fifo, "\"" + fifo + "\" is not a regular file; using the built-in band"},
+        {"a directory", dir_, "\"" + dir_ + "\" is not a regular file; using the built-in band"},
+        {"a file over 1 MB", big, "\"" + big + "\" is larger than 1 MB; using the built-in band"},
+        {"escapes and a long line", hostile, "line 1: \"\\x1b]0;owned\\x07\" is not a frequency"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrenloProcess brenlo({"--card", "fmi", "--stations", c.path});
+        ASSERT_TRUE(brenlo.started()) << brenlo.errors();
+        const std::string errors = brenlo.errors();
+        EXPECT_NE(errors.find(c.report), std::string::npos) << errors.substr(0, 2000);
+        EXPECT_EQ(errors.find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
+        EXPECT_LT(errors.size(), 1000u);
+    }
+}
+
 TEST(BrenloEndToEnd, BadCommandLinesAreRefusedWithTheUsage) {
     const auto result = BrenloProcess::run({"--hardware", "isa"});
     EXPECT_EQ(result.exitCode, 2);

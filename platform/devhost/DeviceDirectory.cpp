@@ -362,7 +362,8 @@ int listenSeqPacket(const DeviceDir& dir, const std::string& name, std::string& 
     // Bound and listening under a temporary name first: the name appears only once it is served.
     const std::string pending = name + ".new";
     sockaddr_un address;
-    if (!fillAddress(address, dir.socketAddress(pending))) {
+    // Bound through the descriptor, but clients connect by the name: it must fit an address too.
+    if (!fillAddress(address, dir.shown(pending)) || !fillAddress(address, dir.socketAddress(pending))) {
         error = "socket path too long: " + dir.shown(name);
         return -1;
     }

@@ -17,7 +17,7 @@ class LineInServer {
   public:
     using Inputs = std::function<machine::LineInInputs()>;
 
-    // Listens at name in dir (owner-only; dir stays open while the server lives); started() tells
+    // Listens at name in dir (owner-only; dir must stay open while the server lives); started() tells
     // whether that worked (error() says why not).
     LineInServer(const DeviceDir& dir, const std::string& name, Inputs inputs);
     ~LineInServer(); // stops the thread, hangs up every client, removes the socket

@@ -75,8 +75,9 @@ struct TempDir {
 void BM_BareSeqPacketEcho(benchmark::State& state) {
     TempDir dir;
     std::string error;
+    const devhost::DeviceDir opened = devhost::openDeviceDir(dir.path, error);
     const std::string path = dir.path + "/echo";
-    const int listener = devhost::listenSeqPacket(path, error);
+    const int listener = devhost::listenSeqPacket(opened, "echo", error);
     std::thread echo([listener] {
         const int fd = ::accept(listener, nullptr, nullptr);
         std::uint8_t buffer[tunewire::kMaxRequestBytes];
@@ -103,8 +104,9 @@ void BM_TuneRoundTrip(benchmark::State& state) {
     host.boot("BRENLO");
 
     std::string error;
+    const devhost::DeviceDir opened = devhost::openDeviceDir(dir.path, error);
     const std::string path = dir.path + "/TUNE$";
-    const int listener = devhost::listenSeqPacket(path, error);
+    const int listener = devhost::listenSeqPacket(opened, devhost::kDeviceName, error);
     const int stop = ::eventfd(0, EFD_CLOEXEC);
     std::thread server([&] {
         devhost::SocketServer socketServer(host, listener);

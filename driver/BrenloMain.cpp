@@ -57,21 +57,21 @@ int main(int argc, char** argv) {
     }
     const auto& options = std::get<devhost::HostOptions>(parsed);
 
-    const std::string dir = devhost::resolveDeviceDir(options.deviceDir);
-    if (const std::string error = devhost::prepareDeviceDir(dir); !error.empty()) {
+    std::string error;
+    // Everything below is made and reached through this descriptor, not through the name.
+    const devhost::DeviceDir dir =
+        devhost::openDeviceDir(devhost::resolveDeviceDir(options.deviceDir), error);
+    if (!dir.isOpen()) {
         return fail(error);
     }
-    std::string error;
     const int lockFd = devhost::lockDeviceDir(dir, error);
     if (lockFd < 0) {
         return fail(error);
     }
-    const std::string devicePath = dir + "/" + devhost::kDeviceName;
-    const std::string inspectPath = dir + "/" + devhost::kInspectName;
     const bool emulated = options.hardware == devhost::HostOptions::Hardware::Emulated;
     // Before the boot touches a port: no foreign file and no live listener at the sockets' names.
-    if (!devhost::replaceableSocket(devicePath, error) ||
-        (emulated && !devhost::replaceableSocket(inspectPath, error))) {
+    if (!devhost::replaceableSocket(dir, devhost::kDeviceName, error) ||
+        (emulated && !devhost::replaceableSocket(dir, devhost::kInspectName, error))) {
         return fail(error);
     }
 
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<devhost::LineInServer> lineIn;
     if (pc != nullptr) {
-        lineIn = std::make_unique<devhost::LineInServer>(dir + "/" + linein::kLineInName,
+        lineIn = std::make_unique<devhost::LineInServer>(dir, linein::kLineInName,
                                                          [pc] { return pc->lineInInputs(); });
         if (!lineIn->started()) {
             return fail(lineIn->error());
@@ -106,14 +106,14 @@ int main(int argc, char** argv) {
     }
     int inspectFd = -1;
     if (pc != nullptr) {
-        inspectFd = devhost::listenSeqPacket(inspectPath, error);
+        inspectFd = devhost::listenSeqPacket(dir, devhost::kInspectName, error);
         if (inspectFd < 0) {
             return fail(error);
         }
     }
-    const int deviceFd = devhost::listenSeqPacket(devicePath, error);
+    const int deviceFd = devhost::listenSeqPacket(dir, devhost::kDeviceName, error);
     if (deviceFd < 0) {
-        ::unlink(inspectPath.c_str());
+        ::unlinkat(dir.fd(), devhost::kInspectName, 0);
         return fail(error);
     }
 
@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
         server.run(stopFd);
     }
     host.shutdown();
-    ::unlink(devicePath.c_str());
+    ::unlinkat(dir.fd(), devhost::kDeviceName, 0);
     ::close(deviceFd);
     if (inspectFd >= 0) {
-        ::unlink(inspectPath.c_str());
+        ::unlinkat(dir.fd(), devhost::kInspectName, 0);
         ::close(inspectFd);
     }
     ::close(lockFd);

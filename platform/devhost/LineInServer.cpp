@@ -84,16 +84,16 @@ bool stream(Client& client, const machine::LineInInputs& inputs, std::vector<std
 
 } // namespace
 
-LineInServer::LineInServer(const std::string& path, Inputs inputs)
-    : m_path(path), m_inputs(std::move(inputs)) {
-    m_listenFd = listenSeqPacket(path, m_error);
+LineInServer::LineInServer(const DeviceDir& dir, const std::string& name, Inputs inputs)
+    : m_dirFd(dir.fd()), m_name(name), m_inputs(std::move(inputs)) {
+    m_listenFd = listenSeqPacket(dir, name, m_error);
     if (m_listenFd < 0) {
         return;
     }
     m_stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_stopFd < 0) {
         m_error = std::string("cannot create eventfd: ") + std::strerror(errno);
-        ::unlink(m_path.c_str());
+        ::unlinkat(m_dirFd, m_name.c_str(), 0);
         ::close(m_listenFd);
         m_listenFd = -1;
         return;
@@ -108,7 +108,7 @@ LineInServer::~LineInServer() {
         m_thread.join();
     }
     if (m_listenFd >= 0) {
-        ::unlink(m_path.c_str());
+        ::unlinkat(m_dirFd, m_name.c_str(), 0);
         ::close(m_listenFd);
     }
     if (m_stopFd >= 0) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/devhost/DeviceDirectory.h"
 #include "platform/machine/LineInSignal.h"
 
 namespace devhost {
@@ -18,8 +19,9 @@ class LineInServer {
   public:
     using Inputs = std::function<machine::LineInInputs()>;
 
-    // Listens at path (owner-only); started() tells whether that worked (error() says why not).
-    LineInServer(const std::string& path, Inputs inputs);
+    // Listens at name in dir (owner-only; dir must stay open while the server lives); started() tells
+    // whether that worked (error() says why not).
+    LineInServer(const DeviceDir& dir, const std::string& name, Inputs inputs);
     ~LineInServer(); // stops the thread, hangs up every client, removes the socket
     LineInServer(const LineInServer&) = delete;
     LineInServer& operator=(const LineInServer&) = delete;
@@ -43,7 +45,8 @@ class LineInServer {
   private:
     void run();
 
-    std::string m_path;
+    int m_dirFd;
+    std::string m_name;
     Inputs m_inputs;
     std::string m_error;
     int m_listenFd = -1;

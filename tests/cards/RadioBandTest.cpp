@@ -34,6 +34,39 @@ TEST(RadioBandTest, StationsFileKeepsGoodLinesAndReportsEachBadOne) {
     EXPECT_NE(problems[2].find("line 7"), std::string::npos);
 }
 
+// A rejected word is shown cut short, with every byte a terminal could act on written as \xNN.
+TEST(RadioBandTest, RejectedLinesAreShownShortAndWithoutControlCharacters) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string shown; // the problem text between its quotes
+    };
+    const std::vector<Case> cases = {
+        {"a title escape", "\x1b]0;owned\x07 Name", "\\x1b]0;owned\\x07"},
+        {"an 8-bit CSI and a backslash",
+         "9\x9b"
+         "2J\\ Name",
+         "9\\x9b2J\\x5c"},
+        {"a long word", std::string(200'000, 'A') + " Name", std::string(32, 'A') + "..."},
+        {"a long run of escapes", std::string(100, '\x1b'),
+         [] {
+             std::string text;
+             for (int i = 0; i < 32; ++i) {
+                 text += "\\x1b";
+             }
+             return text + "...";
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream text(c.line + "\n");
+        std::vector<std::string> problems;
+        RadioBand::parse(text, problems);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], "line 1: \"" + c.shown + "\" is not a frequency in MHz; line skipped");
+    }
+}
+
 TEST(RadioBandTest, CarrierIsReceivedInsideThePassBandOnly) {
     const RadioBand band({{95'500'000, "A"}, {95'800'000, "B"}});
     struct Case {

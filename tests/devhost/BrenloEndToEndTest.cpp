@@ -315,6 +315,91 @@ TEST_F(BrenloDirectory, TheLockMustBeARegularFile) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
+// A lock file that is not ours alone (someone else's, or another name of a file kept elsewhere)
+// is neither locked nor changed.
+TEST_F(BrenloDirectory, TheLockMustBeOursWithOneName) {
+    constexpr uid_t kNobody = 65534;
+    const std::string lock = dir_ + "/TUNE$.lock";
+    const std::string target = dir_ + "/target";
+    struct Case {
+        const char* what;
+        bool link;    // the lock is a hard link to target, else a file of its own
+        bool foreign; // the file belongs to kNobody (only root can hand it over)
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {"a hard link to a file of ours", true, false, " has other names (hard links); remove it"},
+        {"a file of another user", false, true, " belongs to another user; remove it"},
+        {"a hard link to another user's file", true, true, " belongs to another user; remove it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(lock);
+        std::filesystem::remove(target);
+        const std::string file = c.link ? target : lock;
+        std::ofstream(file) << "kept";
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        if (c.foreign && ::chown(file.c_str(), kNobody, kNobody) != 0) {
+            std::printf("skipped (%s): only root can hand a file to someone else\n", c.what);
+            continue;
+        }
+        if (c.link) {
+            ASSERT_EQ(::link(target.c_str(), lock.c_str()), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+        const auto result = BrenloProcess::run({"--device-dir", dir_});
+        EXPECT_GT(result.exitCode, 0) << "served, hung or crashed";
+        EXPECT_NE(result.errors.find(lock + c.refusal), std::string::npos) << result.errors;
+        EXPECT_EQ(result.output, ""); // no boot
+        EXPECT_FALSE(std::filesystem::exists(dir_ + "/TUNE$"));
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        std::ifstream kept(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+    }
+}
+
+// A stations file that cannot be a band is refused without waiting or growing (BRENLO serves the
+// built-in band); a hostile line is reported short and harmless to the terminal.
+TEST_F(BrenloDirectory, HostileStationsFilesAreRefusedOrShownHarmless) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = dir_ + "/big";
+    {
+        std::ofstream file(big);
+        for (std::size_t written = 0; written <= (1u << 20); written += 12) {
+            file << "95.5 Steady\n";
+        }
+    }
+    const std::string hostile = dir_ + "/hostile";
+    std::ofstream(hostile) << "\x1b]0;owned\x07 Title\n" << std::string(300'000, 'A') << " Long\n95.5 Good\n";
+    struct Case {
+        std::string what;
+        std::string path;
+        std::string report;
+    };
+    const std::vector<Case> cases = {
+        {"an endless device", "/dev/zero", "\"/dev/zero\" is not a regular file; using the built-in band"},
+        {"a FIFO nobody writes", fifo, "\"" + fifo + "\" is not a regular file; using the built-in band"},
+        {"a directory", dir_, "\"" + dir_ + "\" is not a regular file; using the built-in band"},
+        {"a file over 1 MB", big, "\"" + big + "\" is larger than 1 MB; using the built-in band"},
+        {"escapes and a long line", hostile, "line 1: \"\\x1b]0;owned\\x07\" is not a frequency"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrenloProcess brenlo({"--card", "fmi", "--stations", c.path});
+        ASSERT_TRUE(brenlo.started()) << brenlo.errors();
+        const std::string errors = brenlo.errors();
+        EXPECT_NE(errors.find(c.report), std::string::npos) << errors.substr(0, 2000);
+        EXPECT_EQ(errors.find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
+        EXPECT_LT(errors.size(), 1000u);
+    }
+}
+
 TEST(BrenloEndToEnd, BadCommandLinesAreRefusedWithTheUsage) {
     const auto result = BrenloProcess::run({"--hardware", "isa"});
     EXPECT_EQ(result.exitCode, 2);

@@ -90,7 +90,10 @@ class LineInServerTest : public ::testing::Test {
 };
 
 TEST_F(LineInServerTest, OutOfDescriptorsTheListenerRestsAndIsTriedAgainOnceTheyAreBack) {
-    devhost::LineInServer server(m_path, [] { return machine::LineInInputs{}; });
+    std::string error;
+    const devhost::DeviceDir dir = devhost::openDeviceDir(m_dir, error);
+    ASSERT_TRUE(dir.isOpen()) << error;
+    devhost::LineInServer server(dir, linein::kLineInName, [] { return machine::LineInInputs{}; });
     ASSERT_TRUE(server.started()) << server.error();
     const int client = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);

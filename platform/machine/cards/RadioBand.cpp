@@ -17,6 +17,28 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// A rejected word as a message may show it: its first bytes only, every byte that is not printable
+// ASCII as \xNN, so that a terminal never takes it for a control sequence.
+std::string shown(const std::string& word) {
+    constexpr std::size_t kShownBytes = 32;
+    constexpr const char* kHex = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < word.size() && i < kShownBytes; ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte < 0x20 || byte >= 0x7F || byte == '\\') {
+            text += "\\x";
+            text += kHex[byte >> 4];
+            text += kHex[byte & 0x0F];
+        } else {
+            text += static_cast<char>(byte);
+        }
+    }
+    if (word.size() > kShownBytes) {
+        text += "...";
+    }
+    return text;
+}
+
 std::int64_t distance(std::int64_t a, std::int64_t b) {
     return a > b ? a - b : b - a;
 }
@@ -89,7 +111,7 @@ RadioBand RadioBand::parse(std::istream& text, std::vector<std::string>& problem
         const std::string name = end == std::string::npos ? std::string() : trimmed(content.substr(end));
         const auto hz = parseMegahertz(frequencyText);
         if (!hz) {
-            problems.push_back("line " + std::to_string(number) + ": \"" + frequencyText +
+            problems.push_back("line " + std::to_string(number) + ": \"" + shown(frequencyText) +
                                "\" is not a frequency in MHz; line skipped");
         } else if (*hz < kLowestHz || *hz > kHighestHz) {
             problems.push_back("line " + std::to_string(number) + ": " + frequencyText +

@@ -2,6 +2,9 @@
 // what the window puts on the screen, and what the emulated card behind the real BRENLO decoded.
 #include "tests/ui/RadioWindowFixture.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QScreen>
 
 using namespace classlib;
@@ -29,7 +32,26 @@ class RadioControlsTest : public RadioWindowTest {
         TProgressBar* bar = Form1->VolumeProgressBar;
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 1 - y));
     }
+
+    // Shows the widget's hint as the pointer resting on it does; returns the hint window.
+    static QLabel* ShowHint(QWidget* w) {
+        const QPoint at = w->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+        QCoreApplication::sendEvent(w, &help);
+        QLabel* tip = nullptr;
+        WaitUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("qtooltip_label") && top->isVisible())
+                    tip = qobject_cast<QLabel*>(top);
+            return tip && tip->text() == w->toolTip();
+        });
+        return tip;
+    }
 };
+
+int Luminance(QRgb c) {
+    return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000;
+}
 
 // From 98.00 MHz on the SF16-FMD2 (divider = (F + 10.7) * 80): each key moves the bar, the read-out
 // and the card the same way along the band.
@@ -108,6 +130,50 @@ TEST_F(RadioControlsTest, VolumeBarShowsEveryClicksLevelAtOnce) {
             << "the screen still shows the earlier level";
 
         SaveScreenshot(form, QStringLiteral("main-window-volume-%1-%2").arg(c.card).arg(c.shown));
+    }
+}
+
+// Every hint window shows its text in a colour that stands out from its background.
+TEST_F(RadioControlsTest, EveryHintCanBeRead) {
+    Boot("fmd2");
+    WriteIni("[Hardware]\nType of Tuner=1\n");
+    TForm1* form = Open();
+    QWidget* const hinted[] = {form->MuteGlyphButton,
+                               form->FreqSevenSegDisplay,
+                               form->TuneBar,
+                               form->NewStationSpeedButton,
+                               form->UpdateStationSpeedButton,
+                               form->HelpSpeedButton,
+                               form->RecordSpeedButton,
+                               form->ScanBitBtn,
+                               form->VolumeProgressBar};
+    for (QWidget* w : hinted) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        QLabel* tip = ShowHint(w);
+        ASSERT_NE(tip, nullptr);
+        const QColor text = tip->palette().color(tip->foregroundRole());
+        const QColor back = tip->palette().color(tip->backgroundRole());
+        EXPECT_GE(std::abs(Luminance(text.rgb()) - Luminance(back.rgb())), 100)
+            << text.name().toStdString() << " on " << back.name().toStdString();
+
+        // On the pixels: the inside's most common colour is the background; the text's strokes
+        // stand out from it.
+        const QImage shown = Painted(tip);
+        std::map<QRgb, int> counts;
+        for (int y = 2; y < shown.height() - 2; ++y)
+            for (int x = 2; x < shown.width() - 2; ++x)
+                ++counts[shown.pixel(x, y)];
+        const QRgb background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                    return a.second < b.second;
+                                })->first;
+        int strokes = 0;
+        for (const auto& [colour, n] : counts)
+            if (std::abs(Luminance(colour) - Luminance(background)) >= 100)
+                strokes += n;
+        EXPECT_GE(strokes, 10) << "background " << QColor(background).name().toStdString();
+        if (w == form->MuteGlyphButton || w == form->FreqSevenSegDisplay)
+            SaveScreenshot(tip, "hint-" + w->objectName());
+        tip->hide();
     }
 }
 

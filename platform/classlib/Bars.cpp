@@ -1,5 +1,6 @@
 #include "platform/classlib/Bars.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,6 +22,44 @@ void TScrollBar::SetupDefaults() {
     });
 }
 
+// A horizontal bar runs from its minimum at the left to its maximum at the right: Left, Down and
+// PageDown go towards the minimum, Right, Up and PageUp towards the maximum. (Qt's scroll bar turns
+// these keys round, as for scrolling a document.)
+void TScrollBar::keyPressEvent(QKeyEvent* e) {
+    if (orientation() != Qt::Horizontal) {
+        QScrollBar::keyPressEvent(e);
+        return;
+    }
+    const bool mirrored = isRightToLeft();
+    SliderAction action = SliderNoAction;
+    switch (e->key()) {
+    case Qt::Key_Left:
+        action = mirrored ? SliderSingleStepAdd : SliderSingleStepSub;
+        break;
+    case Qt::Key_Right:
+        action = mirrored ? SliderSingleStepSub : SliderSingleStepAdd;
+        break;
+    case Qt::Key_Down:
+        action = SliderSingleStepSub;
+        break;
+    case Qt::Key_Up:
+        action = SliderSingleStepAdd;
+        break;
+    case Qt::Key_PageDown:
+        action = SliderPageStepSub;
+        break;
+    case Qt::Key_PageUp:
+        action = SliderPageStepAdd;
+        break;
+    default:
+        QScrollBar::keyPressEvent(e); // Home, End and the rest as Qt has them
+        return;
+    }
+    triggerAction(action);
+    setRepeatAction(SliderNoAction);
+    e->accept();
+}
+
 void TScrollBar::SetPosition(int position) {
     m_fromCode = true;
     setValue(position);
@@ -40,6 +79,9 @@ void TProgressBar::SetupDefaults() {
     setFormat(QStringLiteral("%p%"));
     // The style would write the text turned on its side; it is written upright in paintEvent.
     setTextVisible(false);
+    // With its own text hidden, Qt repaints only when the filled part changes by a pixel; the
+    // percentage written on it changes with every step.
+    connect(this, &QProgressBar::valueChanged, this, [this] { update(); });
 }
 
 QColor TProgressBar::PenColor() const {

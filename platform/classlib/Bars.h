@@ -29,6 +29,9 @@ class TScrollBar : public QScrollBar, public Component {
   signals:
     void OnChange(QObject* sender);
 
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
   private:
     void SetupDefaults();
     bool m_fromCode = false;

@@ -16,6 +16,8 @@
 #include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QScreen>
+#include <QWindow>
 
 namespace classlib {
 
@@ -212,9 +214,25 @@ void TForm::setVisible(bool visible) {
         if (m_borderStyle == 3)
             setFixedSize(size());
     }
-    if (visible && isWindow())
+    if (visible && isWindow()) {
         NoteActivated(this);
+        if (m_position == poScreenCenter)
+            CentreOnScreen();
+    }
     QDialog::setVisible(visible);
+}
+
+// The whole window, its frame included, in the middle of the whole screen.
+void TForm::CentreOnScreen() {
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    const QWindow* window = windowHandle();
+    m_centredFrame = window ? window->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(m_centredFrame);
+    const QRect whole = shownOn->geometry();
+    // A window's position is that of its frame.
+    move(whole.x() + (whole.width() - outer.width()) / 2, whole.y() + (whole.height() - outer.height()) / 2);
 }
 
 void TForm::done(int result) {
@@ -228,6 +246,12 @@ void TForm::reject() {
 }
 
 bool TForm::event(QEvent* e) {
+    // A window manager adds its frame after the window is shown: centre it again with the frame.
+    const QEvent::Type type = e->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::WindowActivate) &&
+        m_position == poScreenCenter && isWindow() && windowHandle() &&
+        windowHandle()->frameMargins() != m_centredFrame)
+        CentreOnScreen();
     if (e->type() == QEvent::WindowActivate && isWindow()) {
         NoteActivated(this);
         emit OnActivate(this);

@@ -13,7 +13,8 @@
 //   int result = box.ShowModal();                   // cmOK, cmCancel, ...
 // In the .ui: the root element is the form; a control's place is the dynamic property "Bounds"
 // (rect: x = left, y = bottom, y upward; height 0 takes the control's own height; on the root it
-// places the window on the screen); "HelpContext" (number) is its help context;
+// places the window on the screen; "Position" = 1 centres the window, frame included, on the
+// screen whenever it is shown); "HelpContext" (number) is its help context;
 // a dynamic string property named after an event ("OnClick", "OnSetupShow", "OnKeyPress", ...)
 // names the form's slot that handles it (signal and slot must take the same arguments); the
 // handler runs inside the error guard of ErrorBox.h. "PopupMenu" names the menu that a right
@@ -26,6 +27,7 @@
 #include "platform/classlib/ModalResult.h"
 
 #include <QDialog>
+#include <QMargins>
 #include <QString>
 
 #include <stdexcept>
@@ -41,10 +43,15 @@ class FormError : public std::runtime_error {
 // What closing a form does, as OnClose may change it.
 enum TCloseAction : int { caNone = 0, caHide = 1, caFree = 2 };
 
+// Where a form appears when it is shown.
+enum TFormPosition : int { poDesigned = 0, poScreenCenter = 1 };
+
 class TForm : public QDialog, public Component {
     Q_OBJECT
     // 3: fixed dialog frame (the size cannot be changed); 2: sizeable.
     Q_PROPERTY(int BorderStyle READ BorderStyle WRITE SetBorderStyle)
+    // poDesigned: where the stored form or the platform puts it; poScreenCenter: centred on the screen.
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
 
   public:
     explicit TForm(QWidget* owner = nullptr);
@@ -70,6 +77,9 @@ class TForm : public QDialog, public Component {
 
     int BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(int style);
+
+    int Position() const { return m_position; }
+    void SetPosition(int position) { m_position = position; }
 
     // The shown top-level form that was activated last (nullptr when none is shown).
     static TForm* ActiveForm();
@@ -97,11 +107,15 @@ class TForm : public QDialog, public Component {
 
   private:
     void ApplyStoredPlaces();
+    void CentreOnScreen();
     void BindHandlers();
     void BindReferences();
 
     int m_modalResult = cmNull;
     int m_borderStyle = 3;
+    int m_position = poDesigned;
+    // The frame the window was last centred with; the window manager may add its frame later.
+    QMargins m_centredFrame;
     bool m_mainWindow = false;
 };
 

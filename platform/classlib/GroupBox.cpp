@@ -17,7 +17,10 @@ void TGroupBox::SetColor(const QColor& color) {
 
 void TGroupBox::SetPenColor(const QColor& color) {
     QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, color);
+    // Not for the disabled state: what the controls on the panel draw in the pen colour (a scroll
+    // bar's arrows) is greyed while they are disabled.
+    colours.setColor(QPalette::Active, QPalette::WindowText, color);
+    colours.setColor(QPalette::Inactive, QPalette::WindowText, color);
     setPalette(colours);
 }
 

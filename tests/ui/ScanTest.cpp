@@ -171,6 +171,31 @@ TEST_P(ScanTest, SecondClickStopsAfterTheStepInProgress) {
     EXPECT_EQ(steps->shown, QStringList({"88.40"}));
 }
 
+// Each of the six controls looks disabled while the scan runs: grabbed during the first step (the
+// bar not yet moved), it differs from its look before the scan.
+TEST_P(ScanTest, LockedControlsLookDisabledDuringTheScan) {
+    SetTunerClock(&m_clock);
+    OpenAt("# no station\n", 88.0, false);
+    Form1->ScanBitBtn->setFocus();
+    std::vector<QImage> before, during;
+    for (QWidget* control : ScanLockedControls())
+        before.push_back(control->grab().toImage());
+    auto* steps = new StepRecorder(Form1->FreqSevenSegDisplay);
+    steps->onStep = [&](int step) {
+        if (step != 1)
+            return;
+        for (QWidget* control : ScanLockedControls())
+            during.push_back(control->grab().toImage());
+        SaveScreenshot(Form1->GroupBox1, QStringLiteral("tuner-panel-scanning-%1").arg(GetParam()));
+        QTest::mouseClick(Form1->ScanBitBtn, Qt::LeftButton);
+    };
+    QTest::mouseClick(Form1->ScanBitBtn, Qt::LeftButton);
+    ASSERT_TRUE(WaitForScanEnd());
+    ASSERT_EQ(during.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_NE(during[i], before[i]) << ScanLockedControls()[i]->objectName().toStdString();
+}
+
 // Closing while the scan thread is inside its own tune of a step (the real clock: the SF16-FMP/FMI's
 // tune lasts over 0.2 s): the thread ends after that step and never reaches the window again.
 TEST_P(ScanTest, ClosingTheWindowDuringAScanEndsCleanly) {

@@ -36,18 +36,24 @@ inline double otherCpuSeconds(pid_t pid) {
     return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Calls read with the /proc folder of each thread of the process.
+template <typename Read> void forEachThread(pid_t pid, Read read) {
+    std::error_code error;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+        read(task.path());
+}
+
 // Voluntary and involuntary context switches of every thread of the process so far: each time a
 // thread went to sleep or was put aside. An idle process that never wakes adds none.
 inline long otherContextSwitches(pid_t pid) {
     long total = 0;
-    std::error_code error;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream status(task.path() / "status");
+    forEachThread(pid, [&total](const std::filesystem::path& task) {
+        std::ifstream status(task / "status");
         for (std::string line; std::getline(status, line);)
             if (line.find("ctxt_switches:") != std::string::npos)
                 total += std::stol(line.substr(line.find(':') + 1));
-    }
+    });
     return total;
 }
 
@@ -55,14 +61,12 @@ inline long otherContextSwitches(pid_t pid) {
 // /proc/PID/stat).
 inline double otherThreadsCpuSeconds(pid_t pid) {
     double total = 0;
-    std::error_code error;
-    for (const auto& task :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-        std::ifstream schedstat(task.path() / "schedstat");
+    forEachThread(pid, [&total](const std::filesystem::path& task) {
+        std::ifstream schedstat(task / "schedstat");
         unsigned long long nanoseconds = 0;
         if (schedstat >> nanoseconds)
             total += static_cast<double>(nanoseconds) / 1e9;
-    }
+    });
     return total;
 }
 

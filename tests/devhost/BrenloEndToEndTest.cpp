@@ -15,6 +15,7 @@
 #include "platform/dos/TuneWire.h"
 #include "tests/support/BrenloProcess.h"
 #include "tests/support/SeqPacketClient.h"
+#include "tests/support/TempDirTest.h"
 
 using testsupport::BrenloProcess;
 using testsupport::SeqPacketClient;
@@ -127,15 +128,9 @@ TEST(BrenloEndToEnd, StopsOnSigtermAndRemovesItsSockets) {
     EXPECT_FALSE(std::filesystem::exists(brenlo.deviceDir() + "/TUNE$.emu"));
 }
 
-class BrenloDirectory : public ::testing::Test {
+class BrenloDirectory : public TempDirTest {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/brenlo-dir-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string dir_;
+    BrenloDirectory() : TempDirTest("brenlo-dir") {}
 };
 
 TEST_F(BrenloDirectory, AStaleSocketIsReplaced) {

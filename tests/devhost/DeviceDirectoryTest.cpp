@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/devhost/DeviceDirectory.h"
+#include "tests/support/TempDirTest.h"
 
 namespace {
 
@@ -17,16 +18,9 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-class DeviceDirectoryTest : public ::testing::Test {
+class DeviceDirectoryTest : public TempDirTest {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/brenlo-walk-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string dir_;
+    DeviceDirectoryTest() : TempDirTest("brenlo-walk") {}
 };
 
 // Someone else's folder (root can hand one over), or ours, open to everybody.

@@ -17,6 +17,7 @@
 
 #include "platform/devhost/LineInServer.h"
 #include "platform/dos/LineInWire.h"
+#include "tests/support/TempDirTest.h"
 
 using namespace std::chrono_literals;
 
@@ -75,23 +76,20 @@ std::string receiveText(int fd, std::chrono::milliseconds timeout) {
     return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
 }
 
-class LineInServerTest : public ::testing::Test {
+class LineInServerTest : public TempDirTest {
   protected:
+    LineInServerTest() : TempDirTest("linein-test") {}
     void SetUp() override {
-        char pattern[] = "/tmp/linein-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_path = m_dir + "/" + linein::kLineInName;
+        TempDirTest::SetUp();
+        m_path = dir_ + "/" + linein::kLineInName;
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
-    std::string m_dir;
     std::string m_path;
 };
 
 TEST_F(LineInServerTest, OutOfDescriptorsTheListenerRestsAndIsTriedAgainOnceTheyAreBack) {
     std::string error;
-    const devhost::DeviceDir dir = devhost::openDeviceDir(m_dir, error);
+    const devhost::DeviceDir dir = devhost::openDeviceDir(dir_, error);
     ASSERT_TRUE(dir.isOpen()) << error;
     devhost::LineInServer server(dir, linein::kLineInName, [] { return machine::LineInInputs{}; });
     ASSERT_TRUE(server.started()) << server.error();

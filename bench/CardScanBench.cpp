@@ -1,15 +1,20 @@
-// One scan step per card, and a whole-band SF16-FMR station search, through the real BRENLO
-// executable (socket path) and through the in-process host: time and TUNE$ requests per step.
+// One TUNE$ request, one scan step per card, and a whole-band SF16-FMR station search, through the
+// real BRENLO executable (socket path) and through the in-process host: time, TUNE$ requests per step
+// and the system calls each request costs the program.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <utility>
 
+#include "bench/SyscallCount.h"
 #include "core/CardFmd2.h"
 #include "core/CardFmr.h"
 #include "core/TunerClock.h"
 #include "core/TunerControl.h"
+#include "core/TunerDevice.h"
 #include "core/TunerGlobals.h"
 #include "platform/dos/DosCalls.h"
 #include "platform/machine/cards/CardFactory.h"
@@ -48,15 +53,32 @@ void scanStep(std::int16_t cardType) {
     }
 }
 
+// The system calls of this thread per TUNE$ request, when the kernel counts them; else why not, once.
+void countSyscalls(benchmark::State& state, const benchsupport::SyscallCount& syscalls, std::uint64_t calls,
+                   std::uint64_t requests) {
+    static bool told = false;
+    if (!syscalls.unavailable().empty()) {
+        if (!std::exchange(told, true)) {
+            std::cerr << "card_scan_bench: " << syscalls.unavailable() << "\n";
+        }
+    } else if (requests > 0) {
+        state.counters["syscalls/request"] = static_cast<double>(calls) / static_cast<double>(requests);
+    }
+}
+
 void runSteps(benchmark::State& state, dos::DosApi& target, const std::function<void()>& step) {
     CountingDos counting(target);
     dos::setCurrentDos(&counting);
+    const benchsupport::SyscallCount syscalls;
+    syscalls.start();
     for (auto _ : state) {
         step();
     }
+    const std::uint64_t calls = syscalls.stop();
     dos::setCurrentDos(nullptr);
     state.counters["requests/step"] =
         benchmark::Counter(static_cast<double>(counting.requests) / static_cast<double>(state.iterations()));
+    countSyscalls(state, syscalls, calls, counting.requests);
 }
 
 void prepare(std::int16_t cardType) {
@@ -64,6 +86,27 @@ void prepare(std::int16_t cardType) {
     SetTunerClock(nullptr);
     CardType = cardType;
 }
+
+// One status read on an open TUNE$: a message each way, nothing else.
+void BM_StatusRequestBrenlo(benchmark::State& state) {
+    testsupport::BrenloProcess brenlo({"--card", "fmr"});
+    ::setenv("TUNE_DEVICE_DIR", brenlo.deviceDir().c_str(), 1);
+    prepare(2);
+    if (!TunerDeviceOpen()) {
+        state.SkipWithError("TUNE$ did not open");
+        return;
+    }
+    const benchsupport::SyscallCount syscalls;
+    std::uint8_t status = 0;
+    syscalls.start();
+    for (auto _ : state) {
+        IoctlTunerStatus(status);
+    }
+    const std::uint64_t calls = syscalls.stop();
+    TunerDeviceClose();
+    countSyscalls(state, syscalls, calls, state.iterations());
+}
+BENCHMARK(BM_StatusRequestBrenlo)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Through the socket to the real BRENLO, with the real waits and pauses.
 void BM_ScanStepBrenlo(benchmark::State& state) {

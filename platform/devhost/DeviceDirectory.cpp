@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -14,6 +13,8 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include "platform/dos/DeviceSocket.h"
 
 namespace devhost {
 namespace {
@@ -257,16 +258,7 @@ std::string walk(const std::string& dir, Walk& folders, const AfterMake& afterMa
 } // namespace
 
 std::string resolveDeviceDir(const std::string& option) {
-    if (!option.empty()) {
-        return option;
-    }
-    for (const char* variable : {"TUNE_DEVICE_DIR", "XDG_RUNTIME_DIR"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return value;
-        }
-    }
-    return "/run/brenlo";
+    return !option.empty() ? option : dos::deviceDirectory();
 }
 
 DeviceDir::~DeviceDir() {

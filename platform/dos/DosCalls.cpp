@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,10 +15,9 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/dos/DeviceSocket.h"
 #include "platform/dos/IoctlMessage.h"
 #include "platform/dos/TuneWire.h"
 
@@ -39,23 +36,14 @@ bool isDeviceName(const char* name) {
            text.find("..") == std::string_view::npos;
 }
 
-// Looked up at every open, so a test or a second BRENLO can move it.
-std::string deviceDirectory() {
-    for (const char* variable : {"TUNE_DEVICE_DIR", "XDG_RUNTIME_DIR"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return value;
-        }
-    }
-    return "/run/brenlo";
-}
-
 APIRET openErrorFromErrno(int error) {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
         return ERROR_FILE_NOT_FOUND;
-    case EACCES:
+    case ENAMETOOLONG:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES: // also: served by a stranger
     case EPERM:
         return ERROR_ACCESS_DENIED;
     default: // nobody listening, not a socket, ...
@@ -65,8 +53,6 @@ APIRET openErrorFromErrno(int error) {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a connect or one request waits for the device before the device counts as silent.
-constexpr auto kAnswerWait = std::chrono::seconds(1);
 // After a device stayed silent, opens of it fail at once for this long: a driver that accepts but
 // never answers costs one bounded wait per pause, not one per request.
 constexpr auto kRetryPause = std::chrono::seconds(1);
@@ -114,16 +100,6 @@ bool waitReady(int fd, short events, Clock::time_point deadline) {
     }
 }
 
-// The device is served by this user or by root; anybody else's socket is not our device.
-bool trustedPeer(int fd) {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer) {
-        return false;
-    }
-    return peer.uid == ::getuid() || peer.uid == 0;
-}
-
 // One open of a device: the connected socket. Closed when the last user lets go of it, so a
 // DosClose on one thread never pulls the descriptor from under a request on another.
 class Connection {
@@ -142,30 +118,29 @@ class Connection {
         if (m_silent) {
             return std::nullopt;
         }
-        const Clock::time_point deadline = Clock::now() + kAnswerWait;
-        ssize_t sent = -1;
-        for (;;) {
-            sent = ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (sent >= 0 || (errno != EINTR && errno != EAGAIN)) {
-                break;
-            }
+        const Clock::time_point deadline = Clock::now() + kDeviceWait;
+        ssize_t sent = ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        bool waited = false;
+        while (sent < 0 && (errno == EINTR || errno == EAGAIN)) {
+            waited = true;
             if (errno == EAGAIN && !waitReady(m_fd, POLLOUT, deadline)) {
                 return dropSilent();
             }
+            sent = ::send(m_fd, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         }
         if (sent != static_cast<ssize_t>(request.size())) {
             return std::nullopt;
         }
         std::uint8_t buffer[tunewire::kMaxAnswerBytes + 1];
-        ssize_t received = -1;
-        for (;;) {
-            if (!waitReady(m_fd, POLLIN, deadline)) {
-                return dropSilent();
-            }
-            received = ::recv(m_fd, buffer, sizeof buffer, MSG_TRUNC | MSG_DONTWAIT);
-            if (received >= 0 || (errno != EINTR && errno != EAGAIN)) {
-                break;
-            }
+        // One blocking receive, bounded by the socket's receive time-out (kDeviceWait), unless a
+        // wait to send or a signal already took part of the deadline.
+        ssize_t received = waited ? receiveBefore(deadline, buffer, sizeof buffer)
+                                  : ::recv(m_fd, buffer, sizeof buffer, MSG_TRUNC);
+        if (received < 0 && errno == EINTR) {
+            received = receiveBefore(deadline, buffer, sizeof buffer);
+        }
+        if (received < 0 && errno == EAGAIN) {
+            return dropSilent();
         }
         if (received <= 0 || static_cast<std::size_t>(received) > tunewire::kMaxAnswerBytes) {
             return std::nullopt; // closed, failed or oversized
@@ -174,6 +149,20 @@ class Connection {
     }
 
   private:
+    // Waits for the answer with what is left of the deadline: -1 and EAGAIN once it has passed.
+    ssize_t receiveBefore(Clock::time_point deadline, std::uint8_t* buffer, std::size_t size) {
+        for (;;) {
+            if (!waitReady(m_fd, POLLIN, deadline)) {
+                errno = EAGAIN;
+                return -1;
+            }
+            const ssize_t received = ::recv(m_fd, buffer, size, MSG_TRUNC | MSG_DONTWAIT);
+            if (received >= 0 || (errno != EINTR && errno != EAGAIN)) {
+                return received;
+            }
+        }
+    }
+
     std::nullopt_t dropSilent() {
         m_silent = true;
         ::shutdown(m_fd, SHUT_RDWR);
@@ -199,42 +188,17 @@ class SystemDos final : public DosApi {
             return ERROR_FILE_NOT_FOUND;
         }
         const std::string path = deviceDirectory() + "/" + name;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (path.size() >= sizeof address.sun_path) {
-            return ERROR_PATH_NOT_FOUND;
-        }
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         if (m_pause.holds(path)) {
             return ERROR_OPEN_FAILED; // it stayed silent a moment ago
         }
-
-        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
-            return ERROR_OPEN_FAILED;
-        }
-        // A connect waits while the listener's backlog is full (a driver that stopped accepting);
-        // the send time-out bounds that wait.
-        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(kAnswerWait);
-        const timeval connectWait{static_cast<time_t>(wait.count() / 1'000'000),
-                                  static_cast<suseconds_t>(wait.count() % 1'000'000)};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connectWait, sizeof connectWait);
-        int result = 0;
-        do {
-            result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        } while (result < 0 && errno == EINTR);
-        if (result < 0) {
-            const int error = errno;
-            ::close(fd);
-            if (error == EAGAIN) {
-                m_pause.start(path);
+        const DeviceConnect connected = connectDevice(path);
+        if (connected.fd < 0) {
+            if (connected.error == EAGAIN) {
+                m_pause.start(path); // it took no connection in time
             }
-            return openErrorFromErrno(error);
+            return openErrorFromErrno(connected.error);
         }
-        if (!trustedPeer(fd)) {
-            ::close(fd); // not a single request goes to a stranger's socket
-            return ERROR_ACCESS_DENIED;
-        }
+        const int fd = connected.fd;
         auto connection = std::make_shared<Connection>(fd, path, m_pause);
         {
             const std::lock_guard lock(m_tableMutex);

@@ -1,25 +1,14 @@
 #include "platform/mm/CaptureSource.h"
 
-#include <cstdlib>
-
 #include <sys/stat.h>
 
+#include "platform/dos/DeviceSocket.h"
 #include "platform/mm/MmConfig.h"
 
 namespace mm {
 
-std::string deviceDirectory() {
-    for (const char* variable : {"TUNE_DEVICE_DIR", "XDG_RUNTIME_DIR"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return value;
-        }
-    }
-    return "/run/brenlo";
-}
-
 CaptureChoice chooseCapture() {
-    const std::string lineIn = deviceDirectory() + "/" + linein::kLineInName;
+    const std::string lineIn = dos::deviceDirectory() + "/" + linein::kLineInName;
     const std::string configured = configuredCaptureDevice();
     if (configured == "linein") {
         return {CaptureChoice::Kind::LineIn, lineIn};

@@ -30,9 +30,6 @@ struct CaptureChoice {
     std::string name; // the ALSA device, or the line-in socket's path
 };
 
-// The device directory of BRENLO: $TUNE_DEVICE_DIR, else $XDG_RUNTIME_DIR, else /run/brenlo.
-std::string deviceDirectory();
-
 // The choice the rule above makes now.
 CaptureChoice chooseCapture();
 

@@ -3,9 +3,9 @@
 
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/dos/DeviceSocket.h"
 #include "platform/mm/CaptureSource.h"
 
 namespace mm {
@@ -43,30 +43,27 @@ class LineInCapture : public CaptureSource {
 } // namespace
 
 std::unique_ptr<CaptureSource> openLineIn(const std::string& socketPath, const PcmFormat& format) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path || !linein::supported(format)) {
+    if (!linein::supported(format)) {
         return nullptr;
     }
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    // Only this user's or root's BRENLO hears the request, and a listener that takes no connection
+    // costs a bounded wait.
+    const dos::DeviceConnect connected = dos::connectDevice(socketPath);
+    if (connected.fd < 0) {
         return nullptr;
     }
-    auto source = std::make_unique<LineInCapture>(fd);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        return nullptr;
-    }
+    auto source = std::make_unique<LineInCapture>(connected.fd);
     const std::string request = linein::formatRequest(format);
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+    if (::send(connected.fd, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size())) {
         return nullptr;
     }
-    pollfd ready{fd, POLLIN, 0};
+    pollfd ready{connected.fd, POLLIN, 0};
     char answer[64];
     if (::poll(&ready, 1, kAnswerTimeoutMs) <= 0) {
         return nullptr;
     }
-    const ssize_t got = ::recv(fd, answer, sizeof answer, 0);
+    const ssize_t got = ::recv(connected.fd, answer, sizeof answer, 0);
     if (got != 2 || std::memcmp(answer, "OK", 2) != 0) {
         return nullptr;
     }

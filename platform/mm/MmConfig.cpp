@@ -80,6 +80,9 @@ bool writeConfigValue(const std::string& key, const std::string& value) {
 }
 
 const char* workPathProblem(const std::string& path) {
+    if (path.find('\0') != std::string::npos) {
+        return "it holds a NUL byte"; // the system calls would see only the part before it
+    }
     if (path.find_first_of("\r\n") != std::string::npos) {
         return "it holds a line break";
     }

@@ -19,7 +19,7 @@ std::map<std::string, std::string> readConfig();
 bool writeConfigValue(const std::string& key, const std::string& value);
 
 // Why a folder cannot be the work path (nullptr when it can): it must be a full path without a line
-// break, naming an existing folder that can be written.
+// break or NUL byte, naming an existing folder that can be written.
 const char* workPathProblem(const std::string& path);
 // The configured work path, else ($XDG_CACHE_HOME, else ~/.cache)/korvane. A configured value that
 // cannot be the work path is reported once on standard error and the default is used instead.

@@ -27,6 +27,7 @@
 
 #include "platform/dos/DosCalls.h"
 #include "platform/dos/TuneWire.h"
+#include "tests/support/StrangerSocket.h"
 
 namespace {
 
@@ -509,42 +510,10 @@ TEST_F(DosCallsTest, DeviceThatTakesNoConnectionFailsTheOpenAfterABoundedWait) {
 // A socket named TUNE$ that another user serves is not the device: the open fails and not one request
 // reaches it.
 TEST_F(DosCallsTest, DeviceServedByAnotherUserGetsNoRequest) {
-    if (::geteuid() != 0) {
+    testsupport::StrangerSocket planted((dir_ / "TUNE$").string(), answer(0x0100, {0, 0, 0, 0}));
+    if (!planted.started()) {
         GTEST_SKIP() << "serving a socket as another user needs root";
     }
-    constexpr uid_t kNobody = 65534;
-    const std::vector<std::uint8_t> reply = answer(0x0100, {0, 0, 0, 0});
-    int ready[2];
-    int heard[2];
-    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(heard, O_CLOEXEC), 0);
-    const int listener = boundSocket(dir_ / "TUNE$");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The peer credentials a client sees are those of the process that called listen().
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::listen(listener, 4) != 0) {
-            ::_exit(1);
-        }
-        (void)!::write(ready[1], "r", 1);
-        for (;;) {
-            const int fd = ::accept(listener, nullptr, nullptr);
-            std::uint8_t buffer[256];
-            while (fd >= 0 && ::recv(fd, buffer, sizeof buffer, 0) > 0) {
-                (void)!::write(heard[1], "h", 1);
-                ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-            }
-            ::close(fd);
-        }
-    }
-    ::close(listener);
-    ::close(ready[1]);
-    ::close(heard[1]);
-    char byte = 0;
-    pollfd started{ready[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&started, 1, 10000), 1);
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the stand-in did not start";
-
     HFILE handle = 77;
     const APIRET opened = open("TUNE$", handle);
     EXPECT_NE(opened, dos::NO_ERROR);
@@ -555,16 +524,7 @@ TEST_F(DosCallsTest, DeviceServedByAnotherUserGetsNoRequest) {
         ioctl(handle, 0x04, param, data);
         dos::systemDos().DosClose(handle);
     }
-
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    int requests = 0;
-    while (::read(heard[0], &byte, 1) == 1) {
-        ++requests;
-    }
-    EXPECT_EQ(requests, 0) << "a request reached another user's socket";
-    ::close(ready[0]);
-    ::close(heard[0]);
+    EXPECT_EQ(planted.messagesHeard(), 0) << "a request reached another user's socket";
 }
 
 } // namespace

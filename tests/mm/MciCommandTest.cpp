@@ -6,8 +6,10 @@
 
 #include <unistd.h>
 
+#include "platform/dos/LineInWire.h"
 #include "platform/mm/MciCommand.h"
 #include "platform/mm/MmConfig.h"
+#include "tests/support/StrangerSocket.h"
 
 namespace {
 
@@ -181,6 +183,7 @@ TEST_F(MciCommandTest, ConfiguredWorkPathThatCannotBeUsedIsReportedOnceAndTheDef
         {(home_ / "missing" / "work").string(), "there is no such folder"},
         {(home_ / "plain file").string(), "it is not a folder"},
         {(home_ / "good").string() + "\r/x", "it holds a line break"},
+        {(home_ / "good").string() + std::string("\0/etc", 5), "it holds a NUL byte"},
         {(home_ / "good").string(), nullptr},
     };
     if (::geteuid() != 0) { // root writes into any folder
@@ -226,6 +229,22 @@ TEST_F(MciCommandTest, RecordWithoutAnyCaptureSourceIsRefused) {
     ASSERT_TRUE(mm::writeConfigValue("capture", "linein"));
     ::setenv("TUNE_DEVICE_DIR", home_.c_str(), 1); // no BRENLO there
     EXPECT_EQ(sendCode("record A overwrite notify", log.target()), mm::kErrCaptureUnavailable);
+    EXPECT_TRUE(workFiles().empty());
+}
+
+// A line-in socket that another user serves, as one planted in a shared runtime folder would be:
+// it would answer "OK" and stream sound of its own, but it hears no request and records nothing.
+TEST_F(MciCommandTest, LineInServedByAnotherUserGetsNoRequest) {
+    testsupport::StrangerSocket planted((home_ / linein::kLineInName).string(), {'O', 'K'});
+    if (!planted.started()) {
+        GTEST_SKIP() << "serving a socket as another user needs root";
+    }
+    ::setenv("TUNE_DEVICE_DIR", home_.c_str(), 1);
+    NotifyLog log;
+    send("open waveaudio alias A shareable wait");
+    send("load A " + (home_ / "x.wav").string() + " wait");
+    EXPECT_EQ(sendCode("record A overwrite notify", log.target()), mm::kErrCaptureUnavailable);
+    EXPECT_EQ(planted.messagesHeard(), 0) << "the format request reached another user's socket";
     EXPECT_TRUE(workFiles().empty());
 }
 

@@ -19,6 +19,7 @@
 #include "ui/recording/ZVRECORD.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -28,9 +29,17 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <iostream>
 #include <map>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace classlib;
 using testsupport::BrenloProcess;
@@ -526,6 +535,55 @@ TEST_F(RecordDialogTest, FailedStartLeavesTheOldFileDeletedAndUndoesItsSteps) {
     EXPECT_EQ(WorkPathCalls[2], "set 4 " + WorkPathCalls[0].substr(std::string("query 4 ").size()));
     EXPECT_EQ(SettingsEnabled(), kAllEnabled);
     EXPECT_EQ(dialog.RecordAnimatedButton->Caption(), "~Record");
+}
+
+// A line-in whose listener never takes a connection (its backlog is full), beside the real TUNE$:
+// the Record click gives up after a bounded wait and shows the error of a missing capture device.
+TEST_F(RecordDialogTest, LineInThatNeverAcceptsCostsTheClickABoundedWait) {
+    const fs::path jammed = m_home / "jammed";
+    fs::create_directory(jammed);
+    fs::permissions(jammed, fs::perms::owner_all);
+    fs::create_symlink(fs::path(m_brenlo->deviceDir()) / "TUNE$", jammed / "TUNE$");
+    int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    const int filler = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (jammed / linein::kLineInName).string();
+    path.copy(address.sun_path, path.size());
+    const auto* named = reinterpret_cast<const sockaddr*>(&address);
+    ASSERT_EQ(::bind(listener, named, sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::connect(filler, named, sizeof address), 0) << "the one place in the backlog is taken";
+    ::setenv("TUNE_DEVICE_DIR", jammed.c_str(), 1);
+
+    // Should the click wait without end, the listener goes after a while, which ends the wait.
+    std::promise<void> clicked;
+    std::thread watchdog([&listener, done = clicked.get_future()] {
+        if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            ::close(std::exchange(listener, -1));
+    });
+    TRecordDialog& dialog = Open();
+    Choose(1, 3, 1, m_home / "jammed.wav");
+    ErrorBoxWatch boxes;
+    boxes.screenshot = "record_dialog_line_in_never_accepts";
+    QElapsedTimer click;
+    click.start();
+    ClickRecord();
+    const qint64 waitedMs = click.elapsed();
+    clicked.set_value();
+    watchdog.join();
+    std::cout << "Record click on a line-in that never accepts: " << waitedMs << " ms\n";
+    RecordProperty("record_click_ms", static_cast<int>(waitedMs));
+
+    EXPECT_LT(waitedMs, 10000) << "the window froze on the line-in";
+    EXPECT_FALSE(dialog.isRecording());
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0].toStdString(), mm::errorString(mm::kErrCaptureUnavailable));
+    EXPECT_EQ(SettingsEnabled(), kAllEnabled);
+    EXPECT_FALSE(fs::exists(m_home / "jammed.wav"));
+    ::close(filler);
+    if (listener >= 0)
+        ::close(listener);
 }
 
 TEST_F(RecordDialogTest, RecordButtonNeedsAFileName) {

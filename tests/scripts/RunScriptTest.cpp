@@ -119,29 +119,30 @@ TEST_F(RunScriptTest, RefusesADeviceDirectoryThatIsNotTheUsersPrivateOne) {
     struct Case {
         const char* name;
         bool needsRoot;
+        const char* refusedFolder; // the folder above it that the refusal names (in the tree), if any
         std::function<void()> make;
     };
     const Case cases[] = {
-        {"another user's directory", true,
+        {"another user's directory", true, nullptr,
          [this] {
              fs::create_directory(deviceDir_);
              ::chmod(deviceDir_.c_str(), 0700);
              plantDevice(deviceDir_);
              ASSERT_EQ(::chown(deviceDir_.c_str(), kNobody, kNobody), 0);
          }},
-        {"open to everybody", false,
+        {"open to everybody", false, nullptr,
          [this] {
              fs::create_directory(deviceDir_);
              ::chmod(deviceDir_.c_str(), 0777);
              plantDevice(deviceDir_);
          }},
-        {"open to the group", false,
+        {"open to the group", false, nullptr,
          [this] {
              fs::create_directory(deviceDir_);
              ::chmod(deviceDir_.c_str(), 0750);
              plantDevice(deviceDir_);
          }},
-        {"a link to a private directory", false,
+        {"a link to a private directory", false, nullptr,
          [this] {
              const fs::path real = tree_ / "tmp" / "elsewhere";
              fs::create_directory(real);
@@ -149,7 +150,29 @@ TEST_F(RunScriptTest, RefusesADeviceDirectoryThatIsNotTheUsersPrivateOne) {
              plantDevice(real);
              fs::create_directory_symlink(real, deviceDir_);
          }},
-        {"a file", false, [this] { std::ofstream(deviceDir_) << "x"; }},
+        {"a file", false, nullptr, [this] { std::ofstream(deviceDir_) << "x"; }},
+        // Whoever may change a folder above can swap in a directory of their own with a served TUNE$.
+        {"in another user's folder", true, "tmp",
+         [this] {
+             fs::create_directory(deviceDir_);
+             ::chmod(deviceDir_.c_str(), 0700);
+             plantDevice(deviceDir_);
+             ASSERT_EQ(::chown(deviceDir_.parent_path().c_str(), kNobody, kNobody), 0);
+         }},
+        {"in a folder open to everybody", false, "tmp",
+         [this] {
+             fs::create_directory(deviceDir_);
+             ::chmod(deviceDir_.c_str(), 0700);
+             plantDevice(deviceDir_);
+             ::chmod(deviceDir_.parent_path().c_str(), 0777);
+         }},
+        {"behind a link into a folder open to everybody", false, "open",
+         [this] {
+             fs::remove(tree_ / "tmp");
+             fs::create_directories(tree_ / "open" / "tmp");
+             ::chmod((tree_ / "open").c_str(), 0777);
+             fs::create_directory_symlink(tree_ / "open" / "tmp", tree_ / "tmp");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,9 +184,11 @@ TEST_F(RunScriptTest, RefusesADeviceDirectoryThatIsNotTheUsersPrivateOne) {
         c.make();
         const Run result = run();
         EXPECT_NE(result.exitCode, 0);
-        EXPECT_NE(result.errors.find("refusing the device directory " + deviceDir_.string()),
-                  std::string::npos)
-            << result.errors;
+        std::string refusal = "refusing the device directory " + deviceDir_.string();
+        if (c.refusedFolder != nullptr) {
+            refusal += ": the folder " + (tree_ / c.refusedFolder).string() + " above it";
+        }
+        EXPECT_NE(result.errors.find(refusal), std::string::npos) << result.errors;
         EXPECT_FALSE(result.korvaneRan) << "Korvane started on " << result.korvaneDeviceDir;
         EXPECT_FALSE(result.brenloRan);
     }
@@ -188,6 +213,14 @@ TEST_F(RunScriptTest, UsesTheUsersPrivateDirectoryAndMakesItWhenMissing) {
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_FALSE(result.brenloRan);
     EXPECT_EQ(result.korvaneDeviceDir, deviceDir_.string() + "\n");
+}
+
+TEST_F(RunScriptTest, AcceptsAFolderAboveThatIsOpenToEverybodyButSticky) {
+    // Like /tmp: others may write it, but only the owner of an entry may rename or remove it.
+    ::chmod(deviceDir_.parent_path().c_str(), 01777);
+    const Run result = run();
+    EXPECT_TRUE(fs::is_directory(deviceDir_)) << result.errors;
+    EXPECT_TRUE(result.brenloRan) << result.errors;
 }
 
 } // namespace

@@ -198,8 +198,7 @@ class SystemDos final : public DosApi {
             }
             return openErrorFromErrno(connected.error);
         }
-        const int fd = connected.fd;
-        auto connection = std::make_shared<Connection>(fd, path, m_pause);
+        auto connection = std::make_shared<Connection>(connected.fd, path, m_pause);
         {
             const std::lock_guard lock(m_tableMutex);
             *handle = m_nextHandle++;

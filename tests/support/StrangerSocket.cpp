@@ -23,16 +23,12 @@ StrangerSocket::StrangerSocket(const std::string& path, std::vector<std::uint8_t
     }
     path.copy(address.sun_path, path.size());
     const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    int ready[2];
-    int heard[2];
-    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path.c_str(), 0666) != 0 || ::pipe2(ready, O_CLOEXEC) != 0) {
-        return;
-    }
-    if (::pipe2(heard, O_CLOEXEC) != 0) {
-        return;
-    }
-    const pid_t child = ::fork();
+    int ready[2] = {-1, -1};
+    int heard[2] = {-1, -1};
+    const bool made =
+        listener >= 0 && ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::chmod(path.c_str(), 0666) == 0 && ::pipe2(ready, O_CLOEXEC) == 0 && ::pipe2(heard, O_CLOEXEC) == 0;
+    const pid_t child = made ? ::fork() : -1;
     if (child == 0) {
         // A client sees the credentials of the process that called listen().
         if (::setgid(kStranger) != 0 || ::setuid(kStranger) != 0 || ::listen(listener, 4) != 0) {
@@ -49,15 +45,19 @@ StrangerSocket::StrangerSocket(const std::string& path, std::vector<std::uint8_t
             ::close(fd);
         }
     }
-    ::close(listener);
-    ::close(ready[1]);
-    ::close(heard[1]);
+    for (const int fd : {listener, ready[1], heard[1]}) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
     m_heard = heard[0];
+    m_child = child;
     char byte = 0;
     pollfd started{ready[0], POLLIN, 0};
-    const bool listening = ::poll(&started, 1, 10000) == 1 && ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    m_child = child;
+    const bool listening = child > 0 && ::poll(&started, 1, 10000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    if (ready[0] >= 0) {
+        ::close(ready[0]);
+    }
     if (!listening) {
         stop();
     }
